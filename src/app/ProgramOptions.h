@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vellaro {
+
+// What the command line asks of the program.
+struct ProgramOptions {
+    QString screenshotPath;  // save the main window as PNG after start-up, then quit
+    bool forceTablet = false;
+    bool forcePhone = false;
+    QString error;  // set when an argument is not understood
+
+    static ProgramOptions parse(const QStringList& arguments);
+};
+
+}  // namespace vellaro

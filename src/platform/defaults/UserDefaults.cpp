@@ -1,0 +1,105 @@
+#include "platform/defaults/UserDefaults.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <atomic>
+
+namespace vellaro {
+
+namespace {
+
+std::atomic<UserDefaults*>& installedDefaults() {
+    static std::atomic<UserDefaults*> defaults{nullptr};
+    return defaults;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(const QString& filePath)
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+UserDefaults::~UserDefaults() { settings_->sync(); }
+
+QString UserDefaults::defaultFilePath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/vellaro/vellaro.conf");
+}
+
+UserDefaults& UserDefaults::standard() {
+    UserDefaults* installed = installedDefaults().load();
+    if (installed != nullptr) {
+        return *installed;
+    }
+    static UserDefaults defaults(defaultFilePath());
+    return defaults;
+}
+
+void UserDefaults::setStandard(UserDefaults* defaults) { installedDefaults().store(defaults); }
+
+std::optional<QString> UserDefaults::stringForKey(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    if (value.canConvert<QString>()) {
+        return value.toString();
+    }
+    return std::nullopt;
+}
+
+double UserDefaults::doubleForKey(const QString& key) const {
+    bool ok = false;
+    const double v = settings_->value(key).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+qint64 UserDefaults::integerForKey(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    bool ok = false;
+    const qint64 v = value.toLongLong(&ok);
+    if (ok) {
+        return v;
+    }
+    // A real number stored as text reads as its integer part.
+    const double d = value.toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : 0;
+}
+
+bool UserDefaults::boolForKey(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    if (!value.isValid()) {
+        return false;
+    }
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("yes")) {
+        return true;
+    }
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok && d != 0.0;
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const { return settings_->value(key); }
+
+bool UserDefaults::hasKey(const QString& key) const { return settings_->contains(key); }
+
+void UserDefaults::setObject(const QString& key, const QVariant& value) {
+    if (!value.isValid()) {
+        settings_->remove(key);
+        return;
+    }
+    settings_->setValue(key, value);
+}
+
+void UserDefaults::removeObject(const QString& key) { settings_->remove(key); }
+
+void UserDefaults::synchronize() { settings_->sync(); }
+
+QString UserDefaults::filePath() const { return settings_->fileName(); }
+
+}  // namespace vellaro

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace vellaro {
+
+// Property lists (XML or binary) read into Qt values: dictionaries become QVariantMap,
+// arrays QVariantList, strings QString, integers qint64, reals double, booleans bool,
+// dates QDateTime, data QByteArray.
+class PropertyList {
+public:
+    // Files larger than this are not read.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
+    static std::optional<QVariant> readFile(const QString& path);
+    static std::optional<QVariant> parse(const QByteArray& bytes);
+    // XML form of a value tree (for tools and tests).
+    static QByteArray toXml(const QVariant& value);
+};
+
+}  // namespace vellaro

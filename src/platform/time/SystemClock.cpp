@@ -1,0 +1,78 @@
+#include "platform/time/SystemClock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+
+namespace vellaro {
+
+namespace {
+
+class QtTimer final : public Timer {
+public:
+    QtTimer(std::chrono::milliseconds interval, bool repeat, Clock::Callback callback)
+        : timer_(new QTimer) {
+        timer_->setTimerType(Qt::PreciseTimer);
+        timer_->setSingleShot(!repeat);
+        timer_->setInterval(interval);
+        QObject::connect(timer_, &QTimer::timeout, timer_, std::move(callback));
+        timer_->start();
+    }
+    ~QtTimer() override { delete timer_; }
+
+    void cancel() override { timer_->stop(); }
+    bool isActive() const override { return timer_->isActive(); }
+
+private:
+    QTimer* timer_;
+};
+
+std::atomic<Clock*>& installedClock() {
+    static std::atomic<Clock*> clock{nullptr};
+    return clock;
+}
+
+}  // namespace
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+qint64 SystemClock::monotonicMs() const {
+    static QElapsedTimer elapsed = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return elapsed.elapsed();
+}
+
+TimerPtr SystemClock::singleShot(std::chrono::milliseconds delay, Callback callback) {
+    return std::make_unique<QtTimer>(delay, false, std::move(callback));
+}
+
+TimerPtr SystemClock::repeating(std::chrono::milliseconds interval, Callback callback) {
+    return std::make_unique<QtTimer>(interval, true, std::move(callback));
+}
+
+void SystemClock::postToMain(Callback callback) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(callback), Qt::QueuedConnection);
+}
+
+Clock& Clock::shared() {
+    Clock* clock = installedClock().load();
+    if (clock != nullptr) {
+        return *clock;
+    }
+    static SystemClock system;
+    return system;
+}
+
+void Clock::setShared(Clock* clock) { installedClock().store(clock); }
+
+}  // namespace vellaro
