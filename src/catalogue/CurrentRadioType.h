@@ -12,7 +12,9 @@ enum class CurrentRadioType : qint64 { fm = 0, am = 1, dab = 2 };
 // 0, 1 and 2 give their band; any other value gives no band.
 std::optional<CurrentRadioType> currentRadioTypeFromRaw(qint64 raw);
 
-constexpr qint64 rawValue(CurrentRadioType band) { return static_cast<qint64>(band); }
+constexpr qint64 rawValue(CurrentRadioType band) {
+    return static_cast<qint64>(band);
+}
 
 // Band codes other than 0 (FM) and 1 (AM) count as DAB+ wherever a band must be chosen.
 CurrentRadioType bandForCode(qint64 code);

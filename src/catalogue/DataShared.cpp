@@ -48,11 +48,12 @@ bool hasMinimumLength(const std::optional<QString>& text) {
 const QString DataShared::kCurrentCountryCodeKey = QStringLiteral("CURRENTCOUNTRYCODE");
 
 const QStringList& DataShared::selectableCountryCodes() {
-    static const QStringList codes = QStringLiteral(
-        "AR AT AU AZ BE BH BN BO BR BY CA CH CL CN CZ DE DK DZ EC EE ES FI FR GB GH GR HK HR "
-        "HU ID IE IN IQ IT JE JP KR KW LU MC MD ME MT MX MY NL NO NZ OM PE PL PT QA RU SA SE "
-        "SI SK TH TR TW UA US UY VA VN ZA")
-                                         .split(QLatin1Char(' '));
+    static const QStringList codes =
+        QStringLiteral(
+            "AR AT AU AZ BE BH BN BO BR BY CA CH CL CN CZ DE DK DZ EC EE ES FI FR GB GH GR HK HR "
+            "HU ID IE IN IQ IT JE JP KR KW LU MC MD ME MT MX MY NL NO NZ OM PE PL PT QA RU SA SE "
+            "SI SK TH TR TW UA US UY VA VN ZA")
+            .split(QLatin1Char(' '));
     return codes;
 }
 
@@ -101,18 +102,21 @@ std::vector<RadioObjectPtr> DataShared::loadStations(CurrentRadioType band) {
             }
             stations.push_back(RadioObject::initFromDictionary(entry, false, isAM ? 1 : 0));
         }
-        std::stable_sort(stations.begin(), stations.end(),
-                         [](const RadioObjectPtr& a, const RadioObjectPtr& b) {
-                             return a->value < b->value;
-                         });
+        std::stable_sort(
+            stations.begin(), stations.end(),
+            [](const RadioObjectPtr& a, const RadioObjectPtr& b) { return a->value < b->value; });
     }
     stored = stations;
     return stations;
 }
 
-std::vector<RadioObjectPtr> DataShared::loadStationsFM() { return loadStations(CurrentRadioType::fm); }
+std::vector<RadioObjectPtr> DataShared::loadStationsFM() {
+    return loadStations(CurrentRadioType::fm);
+}
 
-std::vector<RadioObjectPtr> DataShared::loadStationsAM() { return loadStations(CurrentRadioType::am); }
+std::vector<RadioObjectPtr> DataShared::loadStationsAM() {
+    return loadStations(CurrentRadioType::am);
+}
 
 std::vector<RadioObjectPtr> DataShared::loadStationsDAB() {
     radioObjectArray_DAB.clear();
@@ -155,8 +159,9 @@ std::vector<TowerObject> DataShared::loadTowers() {
 std::optional<QVariant> DataShared::readJsonResource(const QString& name) {
     const auto path = bundle_.pathForResource(name, QStringLiteral("json"));
     if (!path) {
-        Console::log(QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")
-                         .arg(name));
+        Console::log(
+            QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")
+                .arg(name));
         return std::nullopt;
     }
     QString error;
@@ -236,13 +241,15 @@ void DataShared::setupToastStyle() {
 
 int DataShared::textHeight(const QString& text, const QFont& font, double width) {
     const QFontMetricsF metrics(font);
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(0.0, width), 1.0e7),
-                                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                               text);
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0, 0, std::max(0.0, width), 1.0e7),
+                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     return static_cast<int>(std::ceil(bounds.height()));
 }
 
-void DataShared::hapticTap(double intensity) { haptics_.impactOccurred(intensity); }
+void DataShared::hapticTap(double intensity) {
+    haptics_.impactOccurred(intensity);
+}
 
 void DataShared::saveCurrentPlaying(const RadioObject& station) {
     qint64 bandCode = 2;
@@ -277,8 +284,8 @@ RadioObjectPtr DataShared::restoreCurrentPlaying() const {
     if (!country || !countryCode || !name || !radioID || !url || !valueString) {
         return nullptr;
     }
-    return RadioObject::init(*country, *countryCode, *name, type, bandForCode(type), *radioID,
-                             *url, value, *valueString);
+    return RadioObject::init(*country, *countryCode, *name, type, bandForCode(type), *radioID, *url,
+                             value, *valueString);
 }
 
 void DataShared::clearCurrentPlaying() {

@@ -48,8 +48,8 @@ QString RadioObject::cleanedName(const QString& name) {
 
 QString RadioObject::shortestDecimal(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('n')) &&
         !text.contains(QLatin1Char('i'))) {

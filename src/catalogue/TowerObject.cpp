@@ -6,10 +6,14 @@ namespace vellaro {
 
 TowerObject::TowerObject(const QVariantMap& dictionary) {
     const std::pair<const char*, QString*> texts[] = {
-        {"towerMapLink", &towerMapLink}, {"towerCoordinates", &towerCoordinates},
-        {"towerDescription", &towerDescription}, {"cityName", &cityName},
-        {"countryCode", &countryCode}, {"countryName", &countryName},
-        {"towerID", &towerID}, {"towerName", &towerName},
+        {"towerMapLink", &towerMapLink},
+        {"towerCoordinates", &towerCoordinates},
+        {"towerDescription", &towerDescription},
+        {"cityName", &cityName},
+        {"countryCode", &countryCode},
+        {"countryName", &countryName},
+        {"towerID", &towerID},
+        {"towerName", &towerName},
     };
     for (const auto& [key, field] : texts) {
         if (auto v = record::text(dictionary, QString::fromLatin1(key))) {

@@ -8,11 +8,10 @@ namespace vellaro {
 
 const std::vector<double>& DialTables::dabChannelFrequencies() {
     static const std::vector<double> channels = {
-        174.928, 176.64,  178.352, 180.064, 181.936, 183.648, 185.36,  185.648,
-        187.072, 188.928, 190.64,  192.352, 194.064, 195.936, 197.648, 199.36,
-        201.072, 202.928, 204.64,  205.28,  206.352, 208.064, 208.736, 209.936,
-        211.648, 213.36,  215.072, 216.928, 218.64,  220.352, 222.064, 223.936,
-        225.648, 227.352, 227.36,  229.072, 232.496};
+        174.928, 176.64,  178.352, 180.064, 181.936, 183.648, 185.36,  185.648, 187.072, 188.928,
+        190.64,  192.352, 194.064, 195.936, 197.648, 199.36,  201.072, 202.928, 204.64,  205.28,
+        206.352, 208.064, 208.736, 209.936, 211.648, 213.36,  215.072, 216.928, 218.64,  220.352,
+        222.064, 223.936, 225.648, 227.352, 227.36,  229.072, 232.496};
     return channels;
 }
 
@@ -111,8 +110,8 @@ DialTables::TickText DialTables::frequencyText(CurrentRadioType band, double tic
 DialTables::TickText DialTables::tickText(CurrentRadioType band, int row) const {
     const std::optional<double> tick = frequencyAt(band, row);
     if (!tick) {
-        return {QString(), band == CurrentRadioType::am ? QStringLiteral("kHz")
-                                                        : QStringLiteral("MHz")};
+        return {QString(),
+                band == CurrentRadioType::am ? QStringLiteral("kHz") : QStringLiteral("MHz")};
     }
     return frequencyText(band, *tick);
 }

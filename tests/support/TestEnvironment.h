@@ -2,6 +2,7 @@
 
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/defaults/UserDefaults.h"
+#include "support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QString>

@@ -15,7 +15,9 @@ std::atomic<ResourceBundle*>& installedBundle() {
     return bundle;
 }
 
-bool isDirectory(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool isDirectory(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 }  // namespace
 
@@ -28,9 +30,8 @@ QString ResourceBundle::defaultRoot() {
     }
     if (QCoreApplication::instance() != nullptr) {
         const QString appDir = QCoreApplication::applicationDirPath();
-        for (const QString& candidate :
-             {appDir + QStringLiteral("/resources"),
-              appDir + QStringLiteral("/../share/vellaro/resources")}) {
+        for (const QString& candidate : {appDir + QStringLiteral("/resources"),
+                                         appDir + QStringLiteral("/../share/vellaro/resources")}) {
             if (isDirectory(candidate)) {
                 return QDir(candidate).absolutePath();
             }
@@ -48,7 +49,9 @@ ResourceBundle& ResourceBundle::main() {
     return bundle;
 }
 
-void ResourceBundle::setMain(ResourceBundle* bundle) { installedBundle().store(bundle); }
+void ResourceBundle::setMain(ResourceBundle* bundle) {
+    installedBundle().store(bundle);
+}
 
 bool ResourceBundle::isPlainFileName(const QString& name) {
     if (name.isEmpty() || name.size() > 200 || name.startsWith(QLatin1Char('.'))) {

@@ -20,7 +20,9 @@ std::atomic<UserDefaults*>& installedDefaults() {
 UserDefaults::UserDefaults(const QString& filePath)
     : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
-UserDefaults::~UserDefaults() { settings_->sync(); }
+UserDefaults::~UserDefaults() {
+    settings_->sync();
+}
 
 QString UserDefaults::defaultFilePath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -39,7 +41,9 @@ UserDefaults& UserDefaults::standard() {
     return defaults;
 }
 
-void UserDefaults::setStandard(UserDefaults* defaults) { installedDefaults().store(defaults); }
+void UserDefaults::setStandard(UserDefaults* defaults) {
+    installedDefaults().store(defaults);
+}
 
 std::optional<QString> UserDefaults::stringForKey(const QString& key) const {
     const QVariant value = settings_->value(key);
@@ -84,9 +88,13 @@ bool UserDefaults::boolForKey(const QString& key) const {
     return ok && d != 0.0;
 }
 
-QVariant UserDefaults::objectForKey(const QString& key) const { return settings_->value(key); }
+QVariant UserDefaults::objectForKey(const QString& key) const {
+    return settings_->value(key);
+}
 
-bool UserDefaults::hasKey(const QString& key) const { return settings_->contains(key); }
+bool UserDefaults::hasKey(const QString& key) const {
+    return settings_->contains(key);
+}
 
 void UserDefaults::setObject(const QString& key, const QVariant& value) {
     if (!value.isValid()) {
@@ -96,10 +104,16 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);
 }
 
-void UserDefaults::removeObject(const QString& key) { settings_->remove(key); }
+void UserDefaults::removeObject(const QString& key) {
+    settings_->remove(key);
+}
 
-void UserDefaults::synchronize() { settings_->sync(); }
+void UserDefaults::synchronize() {
+    settings_->sync();
+}
 
-QString UserDefaults::filePath() const { return settings_->fileName(); }
+QString UserDefaults::filePath() const {
+    return settings_->fileName();
+}
 
 }  // namespace vellaro

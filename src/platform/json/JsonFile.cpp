@@ -13,8 +13,9 @@ std::optional<QVariant> JsonFile::parse(const QByteArray& bytes, QString* error)
         if (error != nullptr) {
             *error = parseError.error != QJsonParseError::NoError
                          ? parseError.errorString()
-                         : QStringLiteral("The data couldn’t be read because it isn’t in the "
-                                          "correct format.");
+                         : QStringLiteral(
+                               "The data couldn’t be read because it isn’t in the "
+                               "correct format.");
         }
         return std::nullopt;
     }

@@ -28,9 +28,13 @@ ManualClock::ManualClock(QDateTime start) : start_(std::move(start)) {}
 
 ManualClock::~ManualClock() = default;
 
-QDateTime ManualClock::now() const { return start_.addMSecs(elapsedMs_); }
+QDateTime ManualClock::now() const {
+    return start_.addMSecs(elapsedMs_);
+}
 
-qint64 ManualClock::monotonicMs() const { return elapsedMs_; }
+qint64 ManualClock::monotonicMs() const {
+    return elapsedMs_;
+}
 
 std::shared_ptr<ManualClock::Entry> ManualClock::schedule(std::chrono::milliseconds delay,
                                                           bool repeat, Callback callback) {
@@ -111,11 +115,13 @@ void ManualClock::advance(std::chrono::milliseconds by) {
     elapsedMs_ = target;
 }
 
-void ManualClock::setNow(const QDateTime& now) { start_ = now.addMSecs(-elapsedMs_); }
+void ManualClock::setNow(const QDateTime& now) {
+    start_ = now.addMSecs(-elapsedMs_);
+}
 
 int ManualClock::activeTimerCount() const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [](const auto& e) { return e->active; }));
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->active; }));
 }
 
 }  // namespace vellaro

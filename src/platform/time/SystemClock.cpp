@@ -37,7 +37,9 @@ std::atomic<Clock*>& installedClock() {
 
 }  // namespace
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 qint64 SystemClock::monotonicMs() const {
     static QElapsedTimer elapsed = [] {
@@ -73,6 +75,8 @@ Clock& Clock::shared() {
     return system;
 }
 
-void Clock::setShared(Clock* clock) { installedClock().store(clock); }
+void Clock::setShared(Clock* clock) {
+    installedClock().store(clock);
+}
 
 }  // namespace vellaro

@@ -1,0 +1,111 @@
+#include "platform/bundle/ResourceBundle.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/json/JsonFile.h"
+#include "platform/plist/PropertyList.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+TEST(ResourceBundleTest, FindsPlainNamesInTheRootAndSubfoldersOnly) {
+    test::TempFolder folder;
+    QDir(folder.path()).mkpath("catalogue");
+    QDir(folder.path()).mkpath("outside");
+    folder.write("countriesJson.json", "[]");
+    folder.write("catalogue/radio_US.plist", "x");
+    folder.write("outside/secret.plist", "x");
+    ResourceBundle bundle(folder.path() + "/catalogue");
+    ResourceBundle root(folder.path());
+
+    EXPECT_TRUE(root.hasResource("countriesJson", "json"));
+    EXPECT_TRUE(root.hasResource("radio_US", "plist"));
+    EXPECT_TRUE(bundle.hasResource("radio_US", "plist"));
+    const QString hostile[] = {"../outside/secret", "../radio_US", "/etc/passwd",        "",
+                               ".hidden",           "a\\b",        QString("radio_\nUS")};
+    for (const QString& name : hostile) {
+        EXPECT_FALSE(bundle.pathForResource(name, "plist").has_value()) << name.toStdString();
+    }
+    EXPECT_FALSE(bundle.pathForResource("secret", "../outside/plist").has_value());
+    EXPECT_FALSE(root.hasResource("missing", "json"));
+}
+
+TEST(PropertyListTest, ReadsXmlAndBinaryWithTypedValues) {
+    const auto xml = PropertyList::readFile(test::fixturePath("catalogue/radio_stations.plist"));
+    const auto binary = PropertyList::readFile(test::fixturePath("catalogue/radio_binary.plist"));
+    ASSERT_TRUE(xml && binary);
+    const QVariantList xmlList = xml->toList();
+    const QVariantList binaryList = binary->toList();
+    ASSERT_EQ(xmlList.size(), 19);
+    ASSERT_EQ(binaryList.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(xmlList[i].toMap(), binaryList[i].toMap());
+    }
+    const QVariantMap round = xmlList[5].toMap();  // frequency 100 written as an integer
+    EXPECT_EQ(round.value("frequency_FM").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(xmlList[1].toMap().value("frequency_FM").typeId(), QMetaType::Double);
+    EXPECT_EQ(xmlList[3].toMap().value("name").toString(), " Radio\tOne\n ");
+}
+
+TEST(PropertyListTest, RejectsDamagedInputAndRoundTripsItsOwnXml) {
+    EXPECT_FALSE(PropertyList::readFile(test::fixturePath("catalogue/radio_truncated.plist")));
+    EXPECT_FALSE(PropertyList::parse("garbage"));
+    EXPECT_FALSE(PropertyList::parse(QByteArray("bplist00\xff\xff\xff", 11)));
+    EXPECT_FALSE(PropertyList::parse(""));
+    EXPECT_FALSE(PropertyList::readFile("/no/such/file.plist"));
+
+    const QVariantList tree = {QVariantMap{{"a", 1.5}, {"b", "text"}, {"c", QVariantList{true}}},
+                               qint64(-3)};
+    const auto back = PropertyList::parse(PropertyList::toXml(tree));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->toList()[0].toMap().value("a").toDouble(), 1.5);
+    EXPECT_EQ(back->toList()[0].toMap().value("b").toString(), "text");
+    EXPECT_EQ(back->toList()[0].toMap().value("c").toList()[0].toBool(), true);
+    EXPECT_EQ(back->toList()[1].toLongLong(), -3);
+}
+
+TEST(JsonFileTest, ParsesOrExplains) {
+    QString error;
+    const auto ok = JsonFile::parse(R"([{"n": 1}])", &error);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->toList()[0].toMap().value("n").toDouble(), 1.0);
+    EXPECT_FALSE(JsonFile::parse("[1,", &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(JsonFile::read("/no/such/file.json", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(UserDefaultsTest, TypedReadsWithDefaultsAndPersistence) {
+    test::TempFolder folder;
+    const QString path = folder.filePath("defaults.conf");
+    {
+        UserDefaults defaults(path);
+        EXPECT_FALSE(defaults.stringForKey("MISSING").has_value());
+        EXPECT_EQ(defaults.doubleForKey("MISSING"), 0);
+        EXPECT_EQ(defaults.integerForKey("MISSING"), 0);
+        EXPECT_FALSE(defaults.boolForKey("MISSING"));
+
+        defaults.setObject("TEXT", "Ö1 – Wien");
+        defaults.setObject("REAL", 98.1);
+        defaults.setObject("INT", qint64(7));
+        defaults.setObject("FLAG", true);
+        defaults.setObject("GONE", "x");
+        defaults.setObject("GONE", QVariant());
+        defaults.synchronize();
+    }
+    UserDefaults reopened(path);
+    EXPECT_EQ(reopened.stringForKey("TEXT"), QString("Ö1 – Wien"));
+    EXPECT_EQ(reopened.doubleForKey("REAL"), 98.1);
+    EXPECT_EQ(reopened.integerForKey("INT"), 7);
+    EXPECT_EQ(reopened.integerForKey("REAL"), 98);
+    EXPECT_TRUE(reopened.boolForKey("FLAG"));
+    EXPECT_FALSE(reopened.hasKey("GONE"));
+    EXPECT_EQ(reopened.doubleForKey("TEXT"), 0);
+}
+
+}  // namespace
+}  // namespace vellaro
