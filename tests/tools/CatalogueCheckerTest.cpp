@@ -1,0 +1,230 @@
+#include "CatalogueChecker.h"
+
+#include "catalogue/DataShared.h"
+#include "platform/plist/PropertyList.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+
+#include <functional>
+
+namespace vellaro {
+namespace {
+
+// A small catalogue that passes: every country has empty files except Argentina, which has
+// one FM, one AM and one DAB+ station and a tower.
+struct Catalogue {
+    QVariantList countries;
+    QVariantList languages;
+    QVariantList radioAR;
+    QVariantList dabAR;
+    QVariantList towersAR;
+    bool writeDab = true;
+
+    Catalogue() {
+        for (const QString& code : DataShared::selectableCountryCodes()) {
+            const bool ar = code == "AR";
+            countries << QVariantMap{{"name", ar ? "Argentina" : "Country " + code},
+                                     {"iso_3166_1", code},
+                                     {"stationcount", ar ? 3 : 0}};
+            languages << QVariantMap{{"code", code}, {"name", "Language"}};
+        }
+        radioAR << QVariantMap{{"name", "Radio Nacional"},
+                               {"country", "Argentina"},
+                               {"countrycode", "AR"},
+                               {"frequency_FM", 87.9},
+                               {"url_resolved", "https://a.example/fm"},
+                               {"stationuuid", "id-fm"}};
+        radioAR << QVariantMap{{"name", "Radio Nacional"},
+                               {"country", "Argentina"},
+                               {"countrycode", "AR"},
+                               {"frequency_AM", 870},
+                               {"url_resolved", "http://a.example/am"},
+                               {"stationuuid", "id-am"}};
+        dabAR << QVariantMap{
+            {"name", "Nacional Clásica"},    {"country", "Argentina"},
+            {"countrycode", "AR"},           {"url_resolved", "https://a.example/d"},
+            {"radioID", "id-dab"},           {"value", 227.36},
+            {"valueString", "227.360 (12C)"}};
+        towersAR << QVariantMap{{"towerID", "id-tower"},
+                                {"towerName", "Torre Uno"},
+                                {"towerDescription", "A mast."},
+                                {"cityName", "Buenos Aires"},
+                                {"countryCode", "AR"},
+                                {"countryName", "Argentina"},
+                                {"towerCoordinates", "-34.6, -58.38"},
+                                {"towerMapLink", "https://www.openstreetmap.org/?mlat=-34.6"},
+                                {"towerImages", QVariantList{}}};
+    }
+
+    void write(const test::TempFolder& folder) const {
+        auto json = [](const QVariantList& list) {
+            return QJsonDocument::fromVariant(list).toJson();
+        };
+        folder.write("countriesJson.json", json(countries));
+        folder.write("languageCode.json", json(languages));
+        for (const QString& code : DataShared::selectableCountryCodes()) {
+            const bool ar = code == "AR";
+            folder.write("radio_" + code + ".plist",
+                         PropertyList::toXml(ar ? radioAR : QVariantList{}));
+            folder.write("TowerData_" + code + ".plist",
+                         PropertyList::toXml(ar ? towersAR : QVariantList{}));
+        }
+        if (writeDab) {
+            folder.write("DAB_AR.json", json(dabAR));
+        }
+    }
+};
+
+void setKey(QVariantList& list, int index, const QString& key, const QVariant& value) {
+    QVariantMap entry = list[index].toMap();
+    if (value.isValid()) {
+        entry[key] = value;
+    } else {
+        entry.remove(key);
+    }
+    list[index] = entry;
+}
+
+CatalogueChecker::Result check(const Catalogue& catalogue) {
+    test::TempFolder folder;
+    catalogue.write(folder);
+    return CatalogueChecker(folder.path()).run();
+}
+
+QStringList allDefects(const CatalogueChecker::Result& result) {
+    QStringList out = result.defects;
+    for (const auto& country : result.countries) {
+        out += country.defects;
+    }
+    return out;
+}
+
+TEST(CatalogueChecker, AcceptsAConsistentCatalogueAndCountsThroughTheLoader) {
+    const auto result = check(Catalogue());
+    EXPECT_EQ(result.defectCount(), 0) << allDefects(result).join('\n').toStdString();
+    ASSERT_EQ(result.countries.size(), 67u);
+    const auto& ar = result.countries.front();
+    EXPECT_EQ(ar.code, "AR");
+    EXPECT_EQ(ar.fm, 1);
+    EXPECT_EQ(ar.am, 1);
+    EXPECT_EQ(ar.dab, 1);
+    EXPECT_EQ(ar.towers, 1);
+    const QStringList lines = CatalogueChecker::summary(result);
+    EXPECT_EQ(lines.front(), "AR Argentina: FM 1, AM 1, DAB+ 1, towers 1 - ok");
+    EXPECT_EQ(lines.back(), "67 countries, 3 stations, 1 towers, 0 defects");
+}
+
+TEST(CatalogueChecker, FindsEachKindOfDefect) {
+    struct Case {
+        const char* what;
+        std::function<void(Catalogue&)> spoil;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"FM at the lower bound", [](Catalogue& c) { setKey(c.radioAR, 0, "frequency_FM", 80.5); },
+         "FM 80.5 MHz lies outside the dial"},
+        {"AM at the upper bound", [](Catalogue& c) { setKey(c.radioAR, 1, "frequency_AM", 1715); },
+         "AM 1715 kHz lies outside the dial"},
+        {"frequency as text",
+         [](Catalogue& c) { setKey(c.radioAR, 0, "frequency_FM", QString("87.9")); },
+         "\"frequency_FM\" has the wrong type"},
+        {"both bands in one record",
+         [](Catalogue& c) { setKey(c.radioAR, 0, "frequency_AM", 870); }, "needs exactly one of"},
+        {"identity missing", [](Catalogue& c) { setKey(c.radioAR, 0, "stationuuid", {}); },
+         "\"stationuuid\" is missing"},
+        {"unknown key", [](Catalogue& c) { setKey(c.radioAR, 0, "bitrate", 128); },
+         "unknown key \"bitrate\""},
+        {"address not http",
+         [](Catalogue& c) { setKey(c.radioAR, 0, "url_resolved", QString("rtsp://a.example/x")); },
+         "is not an http or https address"},
+        {"address without host",
+         [](Catalogue& c) { setKey(c.dabAR, 0, "url_resolved", QString("https://")); },
+         "is not an http or https address"},
+        {"identity shared by a tower",
+         [](Catalogue& c) { setKey(c.towersAR, 0, "towerID", QString("id-fm")); },
+         "identity id-fm is also in radio_AR.plist [0]"},
+        {"same name twice on FM",
+         [](Catalogue& c) {
+             QVariantMap copy = c.radioAR[0].toMap();
+             copy["stationuuid"] = "id-fm2";
+             copy["frequency_FM"] = 99.1;
+             copy["name"] = " radio nacional\n";
+             c.radioAR << copy;
+             c.countries[0] =
+                 QVariantMap{{"name", "Argentina"}, {"iso_3166_1", "AR"}, {"stationcount", 4}};
+         },
+         "is also record 0 of the band"},
+        {"DAB+ value off the channel ticks",
+         [](Catalogue& c) { setKey(c.dabAR, 0, "value", 210.096); },
+         "210.096 MHz is not a channel of the dial"},
+        {"DAB+ channel text naming another channel",
+         [](Catalogue& c) { setKey(c.dabAR, 0, "valueString", QString("227.360 (12D)")); },
+         "does not name 227.36 MHz"},
+        {"DAB+ channel text without channel",
+         [](Catalogue& c) { setKey(c.dabAR, 0, "valueString", QString("227.360")); },
+         "is not \"MHz (channel)\""},
+        {"empty DAB+ file", [](Catalogue& c) { c.dabAR.clear(); }, "no stations"},
+        {"station count off",
+         [](Catalogue& c) {
+             c.countries[0] =
+                 QVariantMap{{"name", "Argentina"}, {"iso_3166_1", "AR"}, {"stationcount", 2}};
+         },
+         "AR counts 2 stations, files hold 3"},
+        {"country missing from the list", [](Catalogue& c) { c.countries.removeLast(); },
+         "ZA is not listed"},
+        {"station's country disagrees",
+         [](Catalogue& c) { setKey(c.radioAR, 1, "country", QString("Argentinia")); },
+         "country \"Argentinia\" is not \"Argentina\""},
+        {"station's code disagrees",
+         [](Catalogue& c) { setKey(c.dabAR, 0, "countrycode", QString("ar")); },
+         "countrycode is not AR"},
+        {"language missing", [](Catalogue& c) { c.languages.removeFirst(); }, "no language for AR"},
+        {"tower name too short",
+         [](Catalogue& c) { setKey(c.towersAR, 0, "towerName", QString("TV")); },
+         "shorter than 3 characters"},
+        {"tower coordinates out of range",
+         [](Catalogue& c) { setKey(c.towersAR, 0, "towerCoordinates", QString("-134.6, 10")); },
+         "are not \"lat, lon\""},
+        {"tower images as text",
+         [](Catalogue& c) { setKey(c.towersAR, 0, "towerImages", QString("a.jpg")); },
+         "\"towerImages\" has the wrong type"},
+        {"tower map link over http",
+         [](Catalogue& c) {
+             setKey(c.towersAR, 0, "towerMapLink", QString("http://www.openstreetmap.org/"));
+         },
+         "is not an https address"},
+    };
+    for (const Case& item : cases) {
+        Catalogue catalogue;
+        item.spoil(catalogue);
+        const QStringList defects = allDefects(check(catalogue));
+        EXPECT_FALSE(defects.filter(QString::fromUtf8(item.expected)).isEmpty())
+            << item.what << ": got\n"
+            << defects.join('\n').toStdString();
+    }
+}
+
+TEST(CatalogueChecker, FindsMissingAndStrayFiles) {
+    test::TempFolder folder;
+    Catalogue().write(folder);
+    QFile::remove(folder.filePath("TowerData_DE.plist"));
+    QFile::remove(folder.filePath("radio_US.plist"));
+    folder.write("radio_XX.plist", PropertyList::toXml(QVariantList{}));
+    folder.write("DAB_FR.plist", PropertyList::toXml(QVariantList{}));
+    folder.write("radio_IT.plist", "<plist><array><dict>");
+    const QStringList defects = allDefects(CatalogueChecker(folder.path()).run());
+    for (const char* expected :
+         {"TowerData_DE.plist: missing", "radio_US.plist: missing",
+          "radio_XX.plist: XX is not a catalogue country", "DAB_FR.plist: should be of type json",
+          "radio_IT.plist: does not parse"}) {
+        EXPECT_FALSE(defects.filter(QString::fromUtf8(expected)).isEmpty())
+            << expected << ": got\n"
+            << defects.join('\n').toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace vellaro

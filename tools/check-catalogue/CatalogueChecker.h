@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace vellaro {
+
+// Checks a folder of catalogue resources (radio_, DAB_, TowerData_ files, countriesJson,
+// languageCode) against the shapes the catalogue loader reads and against each other.
+class CatalogueChecker {
+public:
+    struct CountryReport {
+        QString code;
+        QString name;
+        int fm = 0;
+        int am = 0;
+        int dab = 0;
+        int towers = 0;
+        QStringList defects;
+    };
+
+    struct Result {
+        std::vector<CountryReport> countries;
+        QStringList defects;  // defects that belong to no single country
+        int defectCount() const;
+    };
+
+    explicit CatalogueChecker(QString folder);
+
+    Result run();
+
+    // One line per country, then the folder-wide defects and a closing line.
+    static QStringList summary(const Result& result);
+
+private:
+    void checkCountryList(Result& result);
+    void checkLanguages(Result& result);
+    void checkFileNames(Result& result);
+    void checkCountry(CountryReport& report);
+    // Each gives the number of records its file holds (0 when the file is unreadable).
+    int checkStations(CountryReport& report);
+    int checkDab(CountryReport& report);
+    int checkTowers(CountryReport& report);
+    void checkLoader(CountryReport& report, int radioRecords, int dabRecords, int towerRecords);
+    void claimIdentity(CountryReport& report, const QString& file, const QString& id);
+
+    QString folder_;
+    QHash<QString, QString> countryNames_;
+    QHash<QString, qint64> stationCounts_;
+    QHash<QString, QString> identities_;  // identity -> file that holds it
+};
+
+}  // namespace vellaro
