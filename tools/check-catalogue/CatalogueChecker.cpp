@@ -287,6 +287,38 @@ void CatalogueChecker::checkCountry(CountryReport& report) {
     checkLoader(report, radioRecords, dabRecords, towerRecords);
 }
 
+// Address, country, code and name of one station record; names holds the band's names so far.
+void CatalogueChecker::checkStationFields(CountryReport& report, const QVariantMap& entry,
+                                          const QString& where, const QString& name,
+                                          QHash<QString, int>* names, int index) {
+    const QString url = textOf(entry, "url_resolved");
+    if (entry.contains(QStringLiteral("url_resolved")) && !isWebAddress(url)) {
+        report.defects
+            << QStringLiteral("%1: \"%2\" is not an http or https address").arg(where, url);
+    }
+    if (textOf(entry, "countrycode") != report.code) {
+        report.defects << QStringLiteral("%1: countrycode is not %2").arg(where, report.code);
+    }
+    if (textOf(entry, "country") != report.name) {
+        report.defects << QStringLiteral("%1: country \"%2\" is not \"%3\"")
+                              .arg(where, textOf(entry, "country"), report.name);
+    }
+    const QString key = name.toCaseFolded();
+    if (key.isEmpty()) {
+        report.defects << QStringLiteral("%1: the name is empty").arg(where);
+        return;
+    }
+    if (!names) {
+        return;
+    }
+    if (names->contains(key)) {
+        report.defects << QStringLiteral("%1: the name \"%2\" is also record %3 of the band")
+                              .arg(where, textOf(entry, "name"))
+                              .arg(names->value(key));
+    }
+    names->insert(key, index);
+}
+
 int CatalogueChecker::checkStations(CountryReport& report) {
     const QString file = QStringLiteral("radio_%1.plist").arg(report.code);
     const QString path = QDir(folder_).filePath(file);
@@ -327,31 +359,9 @@ int CatalogueChecker::checkStations(CountryReport& report) {
             report.defects
                 << QStringLiteral("%1: AM %2 kHz lies outside the dial").arg(where).arg(*am);
         }
-        const QString url = textOf(entry, "url_resolved");
-        if (entry.contains(QStringLiteral("url_resolved")) && !isWebAddress(url)) {
-            report.defects
-                << QStringLiteral("%1: \"%2\" is not an http or https address").arg(where, url);
-        }
-        if (textOf(entry, "countrycode") != report.code) {
-            report.defects << QStringLiteral("%1: countrycode is not %2").arg(where, report.code);
-        }
-        if (textOf(entry, "country") != report.name) {
-            report.defects << QStringLiteral("%1: country \"%2\" is not \"%3\"")
-                                  .arg(where, textOf(entry, "country"), report.name);
-        }
-        const QString name = RadioObject::cleanedName(textOf(entry, "name")).toCaseFolded();
-        if (name.isEmpty()) {
-            report.defects << QStringLiteral("%1: the name is empty").arg(where);
-        } else if (fm || am) {
-            QHash<QString, int>& names = fm ? namesFM : namesAM;
-            if (names.contains(name)) {
-                report.defects << QStringLiteral(
-                                      "%1: the name \"%2\" is also record %3 of the band")
-                                      .arg(where, textOf(entry, "name"))
-                                      .arg(names.value(name));
-            }
-            names.insert(name, i);
-        }
+        const QString name = RadioObject::cleanedName(textOf(entry, "name"));
+        QHash<QString, int>* names = fm ? &namesFM : (am ? &namesAM : nullptr);
+        checkStationFields(report, entry, where, name, names, i);
         claimIdentity(report, where, textOf(entry, "stationuuid"));
     }
     return records->size();
@@ -405,27 +415,7 @@ int CatalogueChecker::checkDab(CountryReport& report) {
                                       .arg(*value);
             }
         }
-        const QString url = textOf(entry, "url_resolved");
-        if (entry.contains(QStringLiteral("url_resolved")) && !isWebAddress(url)) {
-            report.defects
-                << QStringLiteral("%1: \"%2\" is not an http or https address").arg(where, url);
-        }
-        if (textOf(entry, "countrycode") != report.code) {
-            report.defects << QStringLiteral("%1: countrycode is not %2").arg(where, report.code);
-        }
-        if (textOf(entry, "country") != report.name) {
-            report.defects << QStringLiteral("%1: country \"%2\" is not \"%3\"")
-                                  .arg(where, textOf(entry, "country"), report.name);
-        }
-        const QString name = textOf(entry, "name").trimmed().toCaseFolded();
-        if (name.isEmpty()) {
-            report.defects << QStringLiteral("%1: the name is empty").arg(where);
-        } else if (names.contains(name)) {
-            report.defects << QStringLiteral("%1: the name \"%2\" is also record %3 of the band")
-                                  .arg(where, textOf(entry, "name"))
-                                  .arg(names.value(name));
-        }
-        names.insert(name, i);
+        checkStationFields(report, entry, where, textOf(entry, "name").trimmed(), &names, i);
         claimIdentity(report, where, textOf(entry, "radioID"));
     }
     return records->size();

@@ -45,6 +45,8 @@ private:
     int checkStations(CountryReport& report);
     int checkDab(CountryReport& report);
     int checkTowers(CountryReport& report);
+    void checkStationFields(CountryReport& report, const QVariantMap& entry, const QString& where,
+                            const QString& name, QHash<QString, int>* names, int index);
     void checkLoader(CountryReport& report, int radioRecords, int dabRecords, int towerRecords);
     void claimIdentity(CountryReport& report, const QString& file, const QString& id);
 
