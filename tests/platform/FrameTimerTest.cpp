@@ -1,0 +1,98 @@
+#include "platform/display/FrameTimerSource.h"
+#include "platform/display/ManualFrameTimerSource.h"
+#include "platform/display/ScreenFrameTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace vellaro {
+namespace {
+
+TEST(ManualFrameTimerSourceTest, TicksLiveUnpausedTimersOnly) {
+    ManualFrameTimerSource source(1.0 / 30.0);
+    int a = 0;
+    int b = 0;
+    auto first = source.make([&a] { ++a; });
+    auto second = source.make([&b] { ++b; });
+    EXPECT_DOUBLE_EQ(first->duration(), 1.0 / 30.0);
+    source.tick(3);
+    second->setPaused(true);
+    source.tick(2);
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(source.runningCount(), 1);
+    first.reset();
+    source.tick();
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(source.liveCount(), 1);
+}
+
+TEST(ManualFrameTimerSourceTest, CallbacksMayDestroyAndMakeTimers) {
+    ManualFrameTimerSource source;
+    std::unique_ptr<FrameTimer> self;
+    std::unique_ptr<FrameTimer> other;
+    std::unique_ptr<FrameTimer> made;
+    int selfTicks = 0;
+    int otherTicks = 0;
+    int madeTicks = 0;
+    self = source.make([&] {
+        ++selfTicks;
+        self.reset();   // itself
+        other.reset();  // one not yet fired in this tick
+        made = source.make([&madeTicks] { ++madeTicks; });
+    });
+    other = source.make([&otherTicks] { ++otherTicks; });
+    source.tick();
+    EXPECT_EQ(selfTicks, 1);
+    EXPECT_EQ(otherTicks, 0);
+    EXPECT_EQ(madeTicks, 0);  // made during the tick: waits for the next
+    source.tick();
+    EXPECT_EQ(madeTicks, 1);
+    EXPECT_EQ(source.liveCount(), 1);
+}
+
+TEST(ScreenFrameTimerTest, TicksAtTheScreensRefreshUntilPausedOrDestroyed) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    int ticks = 0;
+    auto timer = FrameTimerSource::shared().make([&ticks] { ++ticks; });
+    EXPECT_NEAR(timer->duration(), 1.0 / screen->refreshRate(), 1e-9);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::qWait(300);
+    const double expected = elapsed.elapsed() / 1000.0 / timer->duration();
+    EXPECT_GE(ticks, expected * 0.5);  // a loaded machine may miss some
+    EXPECT_LE(ticks, expected + 2);
+
+    timer->setPaused(true);
+    const int paused = ticks;
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, paused);
+
+    timer->setPaused(false);
+    timer->setPreferredFramesPerSecond(static_cast<int>(screen->refreshRate() / 2));
+    auto* screenTimer = dynamic_cast<ScreenFrameTimer*>(timer.get());
+    ASSERT_NE(screenTimer, nullptr);
+    EXPECT_NEAR(screenTimer->tickInterval(), 2 * timer->duration(), 1e-9);
+}
+
+TEST(ScreenFrameTimerTest, CallbackMayDestroyItsOwnTimer) {
+    int ticks = 0;
+    std::unique_ptr<FrameTimer> timer;
+    timer = std::make_unique<ScreenFrameTimer>([&] {
+        ++ticks;
+        timer.reset();
+    });
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(timer, nullptr);
+}
+
+}  // namespace
+}  // namespace vellaro
