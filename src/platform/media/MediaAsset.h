@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/media/MediaTypes.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+typedef struct _GstElement GstElement;
+
+namespace vellaro {
+
+// A stream address the media layer can open. Whether it is playable is found out
+// asynchronously by opening the stream and recognising its format.
+class MediaAsset : public std::enable_shared_from_this<MediaAsset> {
+public:
+    using Completion = std::function<void()>;
+
+    // None for anything but an http or https address with a host.
+    static std::shared_ptr<MediaAsset> assetWithURL(const QUrl& url);
+    ~MediaAsset();
+
+    const QUrl& url() const { return url_; }
+
+    // Starts loading "playable"; the completion runs once, on a thread of the media layer.
+    void loadPlayableAsync(Completion completion);
+    MediaKeyStatus statusOfPlayable() const;
+    bool isPlayable() const;
+    // Stops a load in progress; its completion then runs with the status cancelled.
+    void cancelLoading();
+
+    // Longest wait for the stream to answer.
+    static constexpr int kProbeTimeoutSeconds = 10;
+
+private:
+    explicit MediaAsset(QUrl url);
+    void finish(MediaKeyStatus status, bool playable);
+    static void onHaveType(GstElement* typefind, unsigned probability, void* caps, void* self);
+
+    QUrl url_;
+    mutable std::mutex mutex_;
+    MediaKeyStatus status_ = MediaKeyStatus::unknown;
+    bool playable_ = false;
+    Completion completion_;
+    GstElement* pipeline_ = nullptr;
+    // Keeps the asset alive while its probe runs.
+    std::shared_ptr<MediaAsset> self_;
+};
+
+}  // namespace vellaro

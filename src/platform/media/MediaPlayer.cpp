@@ -1,0 +1,363 @@
+#include "platform/media/MediaPlayer.h"
+
+#include "platform/media/GstRuntime.h"
+#include "platform/media/MediaAsset.h"
+#include "platform/media/MediaPlayerItem.h"
+#include "platform/time/Clock.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+
+namespace vellaro {
+
+namespace {
+
+// playbin's flags: audio only, with software volume.
+constexpr guint kPlayFlagAudio = 0x2;
+constexpr guint kPlayFlagSoftVolume = 0x10;
+// No audio at the sink for this long while playing means the stream ran dry.
+constexpr qint64 kStallMs = 500;
+constexpr int kFlowCheckMs = 100;
+
+enum class EventType { error, endOfStream, prerolled, title, clockLost, latency };
+
+struct Event {
+    EventType type = EventType::error;
+    quint64 generation = 0;
+    QString title;
+};
+
+}  // namespace
+
+struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
+    // What the bus handler needs; it runs on streaming threads and never owns the player.
+    struct BusContext {
+        std::weak_ptr<Impl> impl;
+        std::shared_ptr<std::atomic<quint64>> generation;
+    };
+
+    MediaOutput output;
+    GstElement* playbin = nullptr;
+    std::shared_ptr<std::atomic<quint64>> generation = std::make_shared<std::atomic<quint64>>(0);
+    std::shared_ptr<MediaPlayerItem> item;
+    MediaStatus status = MediaStatus::unknown;
+    float rate = 0;
+    float volume = 1;
+    // Ran dry while playing: paused until data reaches the sink again.
+    bool stalled = false;
+    bool prerolled = false;
+    GstState requested = GST_STATE_NULL;
+    // Buffers that reached the sink, and when the last one did (monotonic ms).
+    std::shared_ptr<std::atomic<quint64>> sinkBuffers = std::make_shared<std::atomic<quint64>>(0);
+    std::shared_ptr<std::atomic<qint64>> lastSinkBufferMs =
+        std::make_shared<std::atomic<qint64>>(0);
+    quint64 buffersAtStall = 0;
+    TimerPtr watchdog;
+
+    ~Impl() {
+        if (playbin != nullptr) {
+            gst_element_set_state(playbin, GST_STATE_NULL);
+            gst_object_unref(playbin);
+        }
+    }
+
+    bool ensurePipeline();
+    void attach(const std::shared_ptr<MediaPlayerItem>& newItem);
+    void detach();
+    void applyState();
+    void handle(const Event& event);
+    void checkFlow();
+    static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data);
+    static void onSourceSetup(GstElement*, GstElement* source, gpointer);
+    static GstPadProbeReturn onSinkBuffer(GstPad*, GstPadProbeInfo*, gpointer data);
+};
+
+bool MediaPlayer::Impl::ensurePipeline() {
+    if (playbin != nullptr) {
+        return true;
+    }
+    if (!gst::ensureInitialized()) {
+        return false;
+    }
+    playbin = gst_element_factory_make("playbin", nullptr);
+    if (playbin == nullptr) {
+        return false;
+    }
+    gst_object_ref_sink(playbin);
+    GError* error = nullptr;
+    GstElement* sink =
+        gst_parse_bin_from_description(output.audioSink.toUtf8().constData(), TRUE, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    if (sink != nullptr) {
+        GstPad* pad = gst_element_get_static_pad(sink, "sink");
+        if (pad != nullptr) {
+            auto onBuffer = [count = sinkBuffers, last = lastSinkBufferMs,
+                             hook = output.onBufferAtSink] {
+                last->store(Clock::shared().monotonicMs());
+                count->fetch_add(1);
+                if (hook) {
+                    hook();
+                }
+            };
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::onSinkBuffer,
+                              new std::function<void()>(std::move(onBuffer)),
+                              [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
+            gst_object_unref(pad);
+        }
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+    }
+    g_object_set(playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "volume", double(volume),
+                 nullptr);
+    // Rendering this far behind the stream leaves room for the network's hiccups.
+    gst_pipeline_set_latency(GST_PIPELINE(playbin),
+                             GstClockTime(std::chrono::nanoseconds(output.bufferDuration).count()));
+    g_signal_connect(playbin, "source-setup", G_CALLBACK(&Impl::onSourceSetup), nullptr);
+    GstBus* bus = gst_element_get_bus(playbin);
+    gst_bus_set_sync_handler(bus, &Impl::onBusMessage, new BusContext{weak_from_this(), generation},
+                             [](gpointer d) { delete static_cast<BusContext*>(d); });
+    gst_object_unref(bus);
+    return true;
+}
+
+void MediaPlayer::Impl::onSourceSetup(GstElement*, GstElement* source, gpointer) {
+    GObjectClass* cls = G_OBJECT_GET_CLASS(source);
+    if (g_object_class_find_property(cls, "iradio-mode") != nullptr) {
+        g_object_set(source, "iradio-mode", TRUE, nullptr);
+    }
+    if (g_object_class_find_property(cls, "user-agent") != nullptr) {
+        g_object_set(source, "user-agent", gst::userAgent().toUtf8().constData(), nullptr);
+    }
+    if (g_object_class_find_property(cls, "timeout") != nullptr) {
+        g_object_set(source, "timeout", guint(MediaAsset::kProbeTimeoutSeconds), nullptr);
+    }
+}
+
+GstPadProbeReturn MediaPlayer::Impl::onSinkBuffer(GstPad*, GstPadProbeInfo*, gpointer data) {
+    (*static_cast<std::function<void()>*>(data))();
+    return GST_PAD_PROBE_OK;
+}
+
+GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    auto* context = static_cast<BusContext*>(data);
+    Event event;
+    event.generation = context->generation->load();
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR:
+            event.type = EventType::error;
+            break;
+        case GST_MESSAGE_EOS:
+            event.type = EventType::endOfStream;
+            break;
+        case GST_MESSAGE_ASYNC_DONE:
+            event.type = EventType::prerolled;
+            break;
+        case GST_MESSAGE_CLOCK_LOST:
+            event.type = EventType::clockLost;
+            break;
+        case GST_MESSAGE_LATENCY:
+            event.type = EventType::latency;
+            break;
+        case GST_MESSAGE_TAG: {
+            GstTagList* tags = nullptr;
+            gst_message_parse_tag(message, &tags);
+            gchar* title = nullptr;
+            const bool found = gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
+            if (found) {
+                event.type = EventType::title;
+                event.title = QString::fromUtf8(title);
+                g_free(title);
+            }
+            gst_tag_list_unref(tags);
+            if (!found) {
+                return GST_BUS_DROP;
+            }
+            break;
+        }
+        default:
+            return GST_BUS_DROP;
+    }
+    Clock::shared().postToMain([weak = context->impl, event] {
+        if (auto impl = weak.lock()) {
+            impl->handle(event);
+        }
+    });
+    return GST_BUS_DROP;
+}
+
+void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) {
+    detach();
+    item = newItem;
+    if (!item) {
+        return;
+    }
+    item->resetForAttach();
+    status = MediaStatus::unknown;
+    stalled = false;
+    prerolled = false;
+    if (!ensurePipeline()) {
+        status = MediaStatus::failed;
+        item->setStatus(MediaStatus::failed);
+        return;
+    }
+    g_object_set(playbin, "uri", item->asset()->url().toEncoded().constData(), nullptr);
+    applyState();
+    std::weak_ptr<Impl> weak = weak_from_this();
+    watchdog = Clock::shared().repeating(std::chrono::milliseconds(kFlowCheckMs), [weak] {
+        if (auto impl = weak.lock()) {
+            impl->checkFlow();
+        }
+    });
+}
+
+void MediaPlayer::Impl::detach() {
+    generation->fetch_add(1);
+    watchdog.reset();
+    if (playbin != nullptr && requested != GST_STATE_NULL) {
+        gst_element_set_state(playbin, GST_STATE_NULL);
+    }
+    requested = GST_STATE_NULL;
+    item.reset();
+}
+
+void MediaPlayer::Impl::applyState() {
+    if (!item || playbin == nullptr || status == MediaStatus::failed) {
+        return;
+    }
+    // Paused, the stream still connects, prerolls and fills the buffer.
+    const GstState target = (rate > 0 && !stalled) ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+    if (target != requested) {
+        requested = target;
+        gst_element_set_state(playbin, target);
+    }
+}
+
+void MediaPlayer::Impl::checkFlow() {
+    if (!item || !prerolled || status == MediaStatus::failed) {
+        return;
+    }
+    const std::shared_ptr<MediaPlayerItem> current = item;
+    if (!stalled && requested == GST_STATE_PLAYING &&
+        Clock::shared().monotonicMs() - lastSinkBufferMs->load() > kStallMs) {
+        stalled = true;
+        buffersAtStall = sinkBuffers->load();
+        current->setPlaybackLikelyToKeepUp(false);
+        if (item == current) {
+            current->setPlaybackBufferEmpty(true);
+        }
+        applyState();
+    } else if (stalled && sinkBuffers->load() > buffersAtStall) {
+        stalled = false;
+        current->setPlaybackBufferEmpty(false);
+        if (item == current) {
+            current->setPlaybackLikelyToKeepUp(true);
+        }
+        applyState();
+    }
+}
+
+void MediaPlayer::Impl::handle(const Event& event) {
+    if (event.generation != generation->load() || !item) {
+        return;  // From a stream that was closed since.
+    }
+    // Observers may replace the item; keep this one alive while it is being updated.
+    const std::shared_ptr<MediaPlayerItem> current = item;
+    switch (event.type) {
+        case EventType::error:
+            status = MediaStatus::failed;
+            // A failed item no longer keeps up; its status says why.
+            current->setPlaybackLikelyToKeepUp(false, false);
+            current->setStatus(MediaStatus::failed);
+            break;
+        case EventType::endOfStream:
+            // A radio stream that ends has run dry: the server went away.
+            stalled = true;
+            buffersAtStall = sinkBuffers->load();
+            current->setPlaybackLikelyToKeepUp(false);
+            if (item == current) {
+                current->setPlaybackBufferEmpty(true);
+            }
+            applyState();
+            break;
+        case EventType::prerolled:
+            if (!prerolled) {
+                prerolled = true;
+                lastSinkBufferMs->store(Clock::shared().monotonicMs());
+                status = MediaStatus::readyToPlay;
+                current->setStatus(MediaStatus::readyToPlay);
+                if (item == current) {
+                    current->setPlaybackBufferEmpty(false);
+                }
+                if (item == current) {
+                    current->setPlaybackLikelyToKeepUp(true);
+                }
+            }
+            break;
+        case EventType::title: {
+            std::vector<MediaMetadataItem> metadata{{QStringLiteral("title"), event.title}};
+            current->setTimedMetadata(std::move(metadata));
+            break;
+        }
+        case EventType::clockLost:
+            if (requested == GST_STATE_PLAYING) {
+                gst_element_set_state(playbin, GST_STATE_PAUSED);
+                gst_element_set_state(playbin, GST_STATE_PLAYING);
+            }
+            break;
+        case EventType::latency:
+            gst_bin_recalculate_latency(GST_BIN(playbin));
+            break;
+    }
+}
+
+MediaPlayer::MediaPlayer(MediaOutput output) : impl_(std::make_shared<Impl>()) {
+    impl_->output = std::move(output);
+}
+
+MediaPlayer::~MediaPlayer() {
+    impl_->detach();
+}
+
+MediaStatus MediaPlayer::status() const {
+    return impl_->status;
+}
+
+std::shared_ptr<MediaPlayerItem> MediaPlayer::currentItem() const {
+    return impl_->item;
+}
+
+void MediaPlayer::replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item) {
+    if (item == impl_->item) {
+        return;
+    }
+    impl_->attach(item);
+}
+
+void MediaPlayer::play() {
+    impl_->rate = 1;
+    impl_->applyState();
+}
+
+void MediaPlayer::pause() {
+    impl_->rate = 0;
+    impl_->applyState();
+}
+
+float MediaPlayer::rate() const {
+    return impl_->rate;
+}
+
+float MediaPlayer::volume() const {
+    return impl_->volume;
+}
+
+void MediaPlayer::setVolume(float volume) {
+    impl_->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (impl_->playbin != nullptr) {
+        g_object_set(impl_->playbin, "volume", double(impl_->volume), nullptr);
+    }
+}
+
+}  // namespace vellaro

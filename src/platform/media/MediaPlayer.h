@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/media/MediaOutput.h"
+#include "platform/media/MediaTypes.h"
+
+#include <memory>
+
+namespace vellaro {
+
+class MediaPlayerItem;
+
+// Plays one item at a time through a GStreamer playbin. Buffers before it starts and after
+// running dry; reports the item's status, buffer and timed metadata on the main thread.
+class MediaPlayer {
+public:
+    explicit MediaPlayer(MediaOutput output = MediaOutput::standard());
+    ~MediaPlayer();
+    MediaPlayer(const MediaPlayer&) = delete;
+    MediaPlayer& operator=(const MediaPlayer&) = delete;
+
+    MediaStatus status() const;
+    std::shared_ptr<MediaPlayerItem> currentItem() const;
+    // Opens the item's stream (none closes the current one). A new item starts connecting at
+    // once and plays as soon as enough is buffered if the rate is above zero.
+    void replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item);
+
+    void play();
+    void pause();
+    // 1 while playing was asked for, 0 while paused.
+    float rate() const;
+    float volume() const;
+    void setVolume(float volume);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace vellaro

@@ -1,0 +1,391 @@
+#include "playback/Player.h"
+
+#include "platform/media/MediaAsset.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaPlayerItem.h"
+#include "platform/notificationcenter/NotificationCenter.h"
+#include "platform/reachability/ReachabilityTarget.h"
+#include "platform/time/Clock.h"
+#include "playback/NetworkError.h"
+#include "playback/NetworkManager.h"
+#include "playback/PlayerAudioSession.h"
+#include "playback/PlayerDelegate.h"
+#include "playback/PlayerMetadata.h"
+#include "playback/PlayerNowPlaying.h"
+#include "playback/WatchPlaybackSink.h"
+
+#include <algorithm>
+
+namespace vellaro {
+
+// Callbacks that outlive a call find the player through this, and nothing once it is gone.
+struct Player::Alive {
+    Player* player;
+};
+
+namespace {
+
+constexpr MediaItemKey kObservedKeys[] = {
+    MediaItemKey::status,
+    MediaItemKey::playbackBufferEmpty,
+    MediaItemKey::playbackLikelyToKeepUp,
+    MediaItemKey::timedMetadata,
+};
+
+}  // namespace
+
+Player& Player::shared() {
+    // Lives for the whole process.
+    static Player* player = new Player();
+    return *player;
+}
+
+Player::Player(MediaOutput output)
+    : Player(std::move(output), ReachabilityTarget::forZeroAddress(),
+             NotificationCenter::defaultCenter()) {}
+
+Player::Player(MediaOutput output, std::shared_ptr<ReachabilityTarget> reachability,
+               NotificationCenter& notificationCenter)
+    : output_(std::move(output)),
+      networkManager_(
+          std::make_unique<NetworkManager>(std::move(reachability), notificationCenter)),
+      notificationCenter_(notificationCenter),
+      alive_(std::make_shared<Alive>(Alive{this})) {
+    try {
+        networkManager_->startWatching();
+    } catch (const NetworkError&) {
+        // Without change events the player keeps the connection state read below.
+    }
+    NetworkManager* monitor = networkManager_.get();
+    reachabilityObserver_ = notificationCenter_.addObserver(
+        QString::fromLatin1(NetworkManager::kReachabilityChanged), monitor,
+        [this](const Notification& note) { reachabilityChanged(note); });
+    isConnected_ = networkManager_->connectionKind() != NetworkManager::ConnectionKind::none;
+}
+
+Player::~Player() {
+    alive_->player = nullptr;
+    recoveryTimers_.clear();
+    if (pendingAsset_) {
+        pendingAsset_->cancelLoading();
+        pendingAsset_.reset();
+    }
+    stop();
+    setPlayerItem(nullptr);
+    lastPlayerItem_.reset();
+    setPlayer(nullptr);
+    if (audioSession_ != nullptr) {
+        audioSession_->detach(*this);
+    }
+    notificationCenter_.removeObserver(reachabilityObserver_);
+}
+
+void Player::setAudioSession(PlayerAudioSession* session) {
+    if (audioSession_ != nullptr) {
+        audioSession_->detach(*this);
+    }
+    audioSession_ = session;
+    if (audioSession_ != nullptr) {
+        audioSession_->attach(*this);
+    }
+}
+
+std::optional<float> Player::rate() const {
+    if (!player_) {
+        return std::nullopt;
+    }
+    return player_->rate();
+}
+
+void Player::setRadioURL(const std::optional<QUrl>& url) {
+    radioURL_ = url;
+    if (!url) {
+        currentRadioStation_.reset();
+    }
+    handleRadioURLChange(url);
+}
+
+void Player::setPlayer(std::shared_ptr<MediaPlayer> player) {
+    player_ = std::move(player);
+}
+
+void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
+    stop();
+    setPlayerItem(nullptr);
+    lastPlayerItem_.reset();
+    setPlayer(nullptr);
+    if (pendingAsset_) {
+        // A check for an earlier address is of no use any more.
+        pendingAsset_->cancelLoading();
+        pendingAsset_.reset();
+    }
+    updateNowPlayingForStation();
+    if (!url) {
+        setState(PlayerManagerState::urlNotSet);
+        return;
+    }
+    WatchPlaybackSink* watch = watchSink_ != nullptr ? watchSink_ : WatchPlaybackSink::installed();
+    if (watch != nullptr) {
+        watch->sendCurrentPlaying();
+    }
+    setState(PlayerManagerState::loading);
+    std::shared_ptr<MediaAsset> asset = MediaAsset::assetWithURL(*url);
+    if (!asset) {
+        resetNotPlayable();
+        return;
+    }
+    pendingAsset_ = asset;
+    std::weak_ptr<Alive> alive = alive_;
+    asset->loadPlayableAsync([alive, asset] {
+        Clock::shared().postToMain([alive, asset] {
+            if (auto a = alive.lock(); a && a->player != nullptr) {
+                a->player->handlePlayabilityResult(asset);
+            }
+        });
+    });
+}
+
+void Player::handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset) {
+    if (asset != pendingAsset_) {
+        return;  // The address changed since this check began.
+    }
+    pendingAsset_.reset();
+    const bool playable =
+        asset->statusOfPlayable() != MediaKeyStatus::failed && asset->isPlayable();
+    if (!playable) {
+        resetNotPlayable();
+        return;
+    }
+    if (!player_) {
+        setPlayer(std::make_shared<MediaPlayer>(output_));
+    }
+    setPlayerItem(MediaPlayerItem::itemWithAsset(asset));
+}
+
+void Player::resetNotPlayable() {
+    stop();
+    setPlayerItem(nullptr);
+    lastPlayerItem_.reset();
+    setPlayer(nullptr);
+    setState(PlayerManagerState::error);
+}
+
+void Player::setState(PlayerManagerState state) {
+    const PlayerManagerState old = state_;
+    state_ = state;
+    if (state == PlayerManagerState::urlNotSet) {
+        currentRadioStation_.reset();
+    }
+    if (currentRadioStation_) {
+        updateNowPlayingForState(currentRadioStation_);
+    } else {
+        updateNowPlayingForStation();
+    }
+    if (state != old && delegate_ != nullptr) {
+        delegate_->radioPlayerPlayerStateDidChange(*this, state);
+    }
+}
+
+void Player::setPlaybackState(PlayerPlaybackState state) {
+    const PlayerPlaybackState old = playbackState_;
+    playbackState_ = state;
+    if (state != old && delegate_ != nullptr) {
+        delegate_->radioPlayerPlaybackStateDidChange(*this, state);
+    }
+}
+
+void Player::play() {
+    if (!player_) {
+        return;
+    }
+    if (!player_->currentItem() && playerItem_) {
+        player_->replaceCurrentItem(playerItem_);
+    }
+    player_->play();
+    setPlaybackState(PlayerPlaybackState::playing);
+}
+
+void Player::pause() {
+    if (!player_) {
+        return;
+    }
+    player_->pause();
+    setPlaybackState(PlayerPlaybackState::paused);
+}
+
+void Player::stop() {
+    if (!player_) {
+        return;
+    }
+    player_->replaceCurrentItem(nullptr);
+    handleStreamMetadata(std::nullopt);
+    setPlaybackState(PlayerPlaybackState::stopped);
+}
+
+void Player::togglePlayPause() {
+    if (isPlaying()) {
+        pause();
+    } else {
+        play();
+    }
+}
+
+void Player::setPlayerItem(std::shared_ptr<MediaPlayerItem> item) {
+    playerItem_ = item;
+    const std::shared_ptr<MediaPlayerItem> old = lastPlayerItem_;
+    if (old == item) {
+        return;  // Both none, or the same item.
+    }
+    if (old) {
+        pause();
+        for (quint64 id : itemObservers_) {
+            old->removeObserver(id);
+        }
+        itemObservers_.clear();
+    }
+    lastPlayerItem_ = item;
+    handleStreamMetadata(std::nullopt);
+    if (item) {
+        for (MediaItemKey key : kObservedKeys) {
+            itemObservers_.push_back(
+                item->addObserver(key, [this](MediaPlayerItem& observed, MediaItemKey changed) {
+                    observeValue(observed, changed);
+                }));
+        }
+        if (player_) {
+            player_->replaceCurrentItem(item);
+        }
+        if (isAutoPlay) {
+            play();
+        }
+    }
+    if (delegate_ != nullptr) {
+        delegate_->radioPlayerItemDidChange(*this, radioURL_);
+    }
+}
+
+void Player::observeValue(MediaPlayerItem& item, MediaItemKey key) {
+    if (playerItem_.get() != &item) {
+        return;
+    }
+    switch (key) {
+        case MediaItemKey::status:
+            if (!player_) {
+                return;
+            }
+            if (player_->status() == MediaStatus::readyToPlay) {
+                setState(PlayerManagerState::readyToPlay);
+            } else if (player_->status() == MediaStatus::failed) {
+                setState(PlayerManagerState::error);
+            }
+            break;
+        case MediaItemKey::playbackBufferEmpty:
+            if (item.isPlaybackBufferEmpty()) {
+                setState(PlayerManagerState::loading);
+                recheckBuffering();
+            }
+            break;
+        case MediaItemKey::playbackLikelyToKeepUp:
+            setState(item.isPlaybackLikelyToKeepUp() ? PlayerManagerState::loadingFinished
+                                                     : PlayerManagerState::loading);
+            break;
+        case MediaItemKey::timedMetadata: {
+            const std::vector<MediaMetadataItem>& metadata = item.timedMetadata();
+            if (!metadata.empty() && metadata.front().value.typeId() == QMetaType::QString) {
+                handleStreamMetadata(metadata.front().value.toString());
+            } else {
+                handleStreamMetadata(std::nullopt);
+            }
+            break;
+        }
+    }
+}
+
+void Player::reloadCurrentItem() {
+    if (!player_) {
+        return;
+    }
+    player_->replaceCurrentItem(nullptr);
+    player_->replaceCurrentItem(playerItem_);
+}
+
+void Player::recheckBuffering() {
+    scheduleRecovery(false);
+}
+
+void Player::retryStream() {
+    scheduleRecovery(true);
+}
+
+void Player::scheduleRecovery(bool retry) {
+    if (!playerItem_ || playerItem_->isPlaybackLikelyToKeepUp() ||
+        networkManager_->connectionKind() == NetworkManager::ConnectionKind::none) {
+        return;
+    }
+    if (player_) {
+        player_->pause();
+    }
+    std::erase_if(recoveryTimers_, [](const std::unique_ptr<Timer>& t) { return !t->isActive(); });
+    std::weak_ptr<Alive> alive = alive_;
+    std::shared_ptr<MediaPlayerItem> tested = playerItem_;
+    recoveryTimers_.push_back(Clock::shared().singleShot(
+        std::chrono::milliseconds(kRecoveryDelayMs), [alive, tested, retry] {
+            auto a = alive.lock();
+            if (!a || a->player == nullptr) {
+                return;
+            }
+            Player& self = *a->player;
+            // An item replaced meanwhile belongs to an address that is no longer played.
+            if (tested != self.playerItem_) {
+                return;
+            }
+            if (retry && tested->isPlaybackLikelyToKeepUp()) {
+                if (self.currentRadioStation_) {
+                    const QUrl url(self.currentRadioStation_->url, QUrl::StrictMode);
+                    self.setRadioURL(url.isValid() && !url.isEmpty() ? std::optional<QUrl>(url)
+                                                                     : std::nullopt);
+                }
+            } else if (!tested->isPlaybackLikelyToKeepUp()) {
+                self.reloadCurrentItem();
+            }
+            if (self.player_) {
+                if (self.isPlaying()) {
+                    self.player_->play();
+                } else {
+                    self.player_->pause();
+                }
+            }
+        }));
+}
+
+void Player::reachabilityChanged(const Notification& note) {
+    if (note.object != networkManager_.get()) {
+        return;
+    }
+    const bool connected =
+        networkManager_->connectionKind() != NetworkManager::ConnectionKind::none;
+    if (connected && !isConnected_) {
+        recheckBuffering();
+    }
+    isConnected_ = connected;
+}
+
+void Player::updateNowPlayingForStation() {
+    if (nowPlaying_ != nullptr) {
+        nowPlaying_->updateForStation(*this);
+    }
+}
+
+void Player::updateNowPlayingForState(const RadioObjectPtr& station) {
+    if (nowPlaying_ != nullptr) {
+        nowPlaying_->updateForState(*this, station);
+    }
+}
+
+void Player::handleStreamMetadata(const std::optional<QString>& rawValue) {
+    if (metadata_ != nullptr) {
+        metadata_->handleStreamMetadata(*this, rawValue);
+    }
+}
+
+}  // namespace vellaro

@@ -1,0 +1,281 @@
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaPlayerItem.h"
+#include "playback/PlaybackTestSupport.h"
+#include "support/StreamServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vellaro::test {
+namespace {
+
+using namespace std::chrono_literals;
+using S = PlayerManagerState;
+using P = PlayerPlaybackState;
+
+class PlayerStreamTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new StreamServer(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    // Requests the playability check made (it asks for the plain stream).
+    static int probes(const QByteArray& target) {
+        int n = 0;
+        for (const auto& r : server->requests()) {
+            n += (r.target == target && !r.icyMetadata) ? 1 : 0;
+        }
+        return n;
+    }
+    static int streams(const QByteArray& target) {
+        int n = 0;
+        for (const auto& r : server->requests()) {
+            n += (r.target == target && r.icyMetadata) ? 1 : 0;
+        }
+        return n;
+    }
+    bool reaches(S state, std::chrono::milliseconds timeout = 8000ms) {
+        return waitUntil([&] { return rig.player->state() == state; }, timeout);
+    }
+    bool playing(const char* target) {
+        rig.player->setRadioURL(server->url(QString::fromLatin1(target)));
+        return reaches(S::loadingFinished) && rig.audioFlows();
+    }
+
+    static StreamServer* server;
+    PlayerRig rig;
+};
+
+StreamServer* PlayerStreamTest::server = nullptr;
+
+struct AddressCase {
+    const char* name;
+    std::function<QUrl()> url;
+    S finalState;
+    bool audio;
+};
+
+TEST_F(PlayerStreamTest, EachKindOfAddressEndsInItsState) {
+    const std::vector<AddressCase> cases = {
+        {"mp3", [] { return server->url("/a?fmt=mp3"); }, S::loadingFinished, true},
+        {"aac", [] { return server->url("/a?fmt=aac"); }, S::loadingFinished, true},
+        {"mp3 with burst", [] { return server->url("/a?burst=65536"); }, S::loadingFinished, true},
+        {"404", [] { return server->url("/a?status=404"); }, S::error, false},
+        {"500", [] { return server->url("/a?status=500"); }, S::error, false},
+        {"web page", [] { return server->url("/a?html=1"); }, S::error, false},
+        {"refused", [] { return StreamServer::refusedUrl(); }, S::error, false},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.delegate.clear();
+        const quint64 before = rig.buffers();
+        rig.player->setRadioURL(c.url());
+        EXPECT_EQ(rig.player->state(), S::loading);
+        ASSERT_TRUE(reaches(c.finalState));
+        EXPECT_EQ(rig.delegate.states.front(), S::loading);
+        if (c.audio) {
+            EXPECT_TRUE(rig.audioFlows());
+            EXPECT_EQ(rig.player->playbackState(), P::playing);
+            EXPECT_EQ(rig.player->rate(), 1.0f);
+        } else {
+            runFor(300ms);
+            EXPECT_EQ(rig.player->state(), S::error);
+            EXPECT_EQ(rig.player->player(), nullptr);
+            EXPECT_EQ(rig.player->playerItem(), nullptr);
+            EXPECT_EQ(rig.buffers(), before);
+        }
+    }
+}
+
+TEST_F(PlayerStreamTest, AddressesThePlayerCannotUseFailAtOnce) {
+    for (const char* text :
+         {"ftp://127.0.0.1/stream", "file:///tmp/stream.mp3", "http://", "not an address"}) {
+        SCOPED_TRACE(text);
+        rig.player->setRadioURL(QUrl(QString::fromLatin1(text)));
+        // No event loop ran: the outcome is immediate.
+        EXPECT_EQ(rig.player->state(), S::error);
+        EXPECT_EQ(rig.player->player(), nullptr);
+        runFor(200ms);
+        EXPECT_EQ(rig.player->state(), S::error);
+    }
+}
+
+TEST_F(PlayerStreamTest, PauseAndPlayStopAndResumeTheAudio) {
+    ASSERT_TRUE(playing("/transport"));
+    rig.player->pause();
+    EXPECT_EQ(rig.player->playbackState(), P::paused);
+    EXPECT_EQ(rig.player->rate(), 0.0f);
+    runFor(300ms);
+    const quint64 paused = rig.buffers();
+    runFor(500ms);
+    EXPECT_LE(rig.buffers(), paused + 1);
+
+    rig.player->togglePlayPause();
+    EXPECT_EQ(rig.player->playbackState(), P::playing);
+    EXPECT_TRUE(rig.audioFlows());
+    EXPECT_EQ(rig.delegate.playbackStates, (std::vector<P>{P::playing, P::paused, P::playing}));
+}
+
+TEST_F(PlayerStreamTest, PlayAfterStopPutsTheSameItemBackWithoutANewCheck) {
+    ASSERT_TRUE(playing("/stop"));
+    const auto item = rig.player->playerItem();
+    rig.metadata.values.clear();
+    rig.player->stop();
+    EXPECT_EQ(rig.player->playbackState(), P::stopped);
+    EXPECT_EQ(rig.player->player()->currentItem(), nullptr);
+    // The metadata is cleared.
+    ASSERT_FALSE(rig.metadata.values.empty());
+    EXPECT_EQ(rig.metadata.values.back(), std::nullopt);
+    runFor(300ms);
+    const quint64 stopped = rig.buffers();
+    runFor(400ms);
+    EXPECT_EQ(rig.buffers(), stopped);
+
+    const int checks = probes("/stop");
+    const int connections = streams("/stop");
+    rig.player->play();
+    EXPECT_EQ(rig.player->playbackState(), P::playing);
+    EXPECT_EQ(rig.player->playerItem(), item);
+    EXPECT_TRUE(rig.audioFlows());
+    EXPECT_EQ(probes("/stop"), checks);
+    EXPECT_EQ(streams("/stop"), connections + 1);
+}
+
+TEST_F(PlayerStreamTest, TheSameAddressAgainRestartsTheStream) {
+    ASSERT_TRUE(playing("/again"));
+    const auto item = rig.player->playerItem();
+    rig.delegate.clear();
+    rig.player->setRadioURL(rig.player->radioURL());
+    EXPECT_EQ(rig.player->state(), S::loading);
+    EXPECT_EQ(rig.player->playerItem(), nullptr);
+    ASSERT_TRUE(reaches(S::loadingFinished));
+    EXPECT_NE(rig.player->playerItem(), item);
+    EXPECT_EQ(probes("/again"), 2);
+    EXPECT_EQ(rig.delegate.states,
+              (std::vector<S>{S::loading, S::readyToPlay, S::loadingFinished}));
+    EXPECT_EQ(rig.watch.currentPlayingCount, 2);
+}
+
+TEST_F(PlayerStreamTest, NoAddressClearsTheStationAndTheState) {
+    auto station = RadioObject::init("Norway", "NO", "Test FM", 0, CurrentRadioType::fm, "id", "",
+                                     98.1, "98.1");
+    rig.player->setCurrentRadioStation(station);
+    ASSERT_TRUE(playing("/none"));
+    rig.delegate.clear();
+    rig.player->setRadioURL(std::nullopt);
+    EXPECT_EQ(rig.player->state(), S::urlNotSet);
+    EXPECT_EQ(rig.player->currentRadioStation(), nullptr);
+    EXPECT_EQ(rig.player->player(), nullptr);
+    EXPECT_EQ(rig.delegate.states, std::vector<S>{S::urlNotSet});
+    // Stopped, then the item goes and the player pauses.
+    EXPECT_EQ(rig.delegate.playbackStates, (std::vector<P>{P::stopped, P::paused}));
+    // Again: the state does not change, so the delegate hears nothing.
+    rig.player->setRadioURL(std::nullopt);
+    EXPECT_EQ(rig.delegate.states, std::vector<S>{S::urlNotSet});
+}
+
+TEST_F(PlayerStreamTest, AStationChangeWhilePlayingReportsStoppedPausedPlaying) {
+    ASSERT_TRUE(playing("/first"));
+    rig.delegate.clear();
+    rig.player->setRadioURL(server->url("/second"));
+    ASSERT_TRUE(reaches(S::loadingFinished));
+    EXPECT_EQ(rig.delegate.playbackStates, (std::vector<P>{P::stopped, P::paused, P::playing}));
+    ASSERT_FALSE(rig.delegate.items.empty());
+    EXPECT_EQ(rig.delegate.items.back(), server->url("/second"));
+}
+
+TEST_F(PlayerStreamTest, AStaleCheckIsDiscarded) {
+    // The first address answers late; the second is set meanwhile.
+    rig.player->setRadioURL(server->url("/slow?delay=1200"));
+    runFor(100ms);
+    rig.player->setRadioURL(server->url("/quick"));
+    ASSERT_TRUE(reaches(S::loadingFinished));
+    runFor(1800ms);
+    EXPECT_EQ(rig.player->state(), S::loadingFinished);
+    EXPECT_EQ(rig.player->radioURL(), server->url("/quick"));
+    EXPECT_EQ(streams("/slow?delay=1200"), 0);
+}
+
+TEST_F(PlayerStreamTest, AStallGoesToLoadingAndTheRecheckBringsTheAudioBack) {
+    // 1.5 s of audio, then the connection stalls for 6 s; a new connection streams normally.
+    // (The first of the two faulty connections is the playability check.)
+    const char* target = "/stall?stallAfter=24000&stallFor=6000&faults=2";
+    ASSERT_TRUE(playing(target));
+    ASSERT_TRUE(reaches(S::loading, 4000ms));
+    EXPECT_TRUE(rig.player->playerItem()->isPlaybackBufferEmpty());
+    EXPECT_EQ(rig.player->playbackState(), P::playing);
+    ASSERT_TRUE(reaches(S::loadingFinished, 4000ms));
+    EXPECT_EQ(streams(target), 2);
+    EXPECT_TRUE(rig.audioFlows());
+}
+
+TEST_F(PlayerStreamTest, ARetryAfterTheServerClosesBringsTheAudioBack) {
+    rig.delegate.retryOnError = true;
+    const char* target = "/close?closeAfter=24000&faults=2";
+    ASSERT_TRUE(playing(target));
+    ASSERT_TRUE(waitUntil([&] { return streams(target) == 2; }, 6000ms));
+    ASSERT_TRUE(reaches(S::loadingFinished));
+    EXPECT_TRUE(rig.audioFlows());
+    EXPECT_EQ(rig.player->playbackState(), P::playing);
+}
+
+TEST_F(PlayerStreamTest, NoRecheckWhileTheNetworkIsDownAndOneWhenItReturns) {
+    const char* target = "/down?stallAfter=16000&stallFor=30000&faults=2";
+    ASSERT_TRUE(playing(target));
+    rig.reachability->setFlags(0);
+    ASSERT_TRUE(waitUntil([&] { return !rig.player->isConnected(); }));
+    ASSERT_TRUE(reaches(S::loading, 4000ms));
+    runFor(1800ms);
+    EXPECT_EQ(streams(target), 1);
+    rig.player->retryStream();
+    runFor(1300ms);
+    EXPECT_EQ(streams(target), 1);
+
+    rig.reachability->setFlags(reachability::kReachable);
+    ASSERT_TRUE(waitUntil([&] { return rig.player->isConnected(); }));
+    ASSERT_TRUE(reaches(S::loadingFinished, 4000ms));
+    EXPECT_EQ(streams(target), 2);
+    EXPECT_TRUE(rig.audioFlows());
+}
+
+TEST_F(PlayerStreamTest, StreamTitlesArriveAsTimedMetadata) {
+    ASSERT_TRUE(
+        playing("/titles?metaint=2000&titleEvery=600&titles=Artist%20One%20-%20Song%20A|"
+                "Artist%20Two%20-%20Song%20B"));
+    const auto seen = [&](const QString& title) {
+        return std::find(rig.metadata.values.begin(), rig.metadata.values.end(),
+                         std::optional<QString>(title)) != rig.metadata.values.end();
+    };
+    EXPECT_TRUE(
+        waitUntil([&] { return seen("Artist One - Song A") && seen("Artist Two - Song B"); }));
+    const auto& metadata = rig.player->playerItem()->timedMetadata();
+    ASSERT_EQ(metadata.size(), 1u);
+    EXPECT_EQ(metadata.front().key, "title");
+}
+
+TEST_F(PlayerStreamTest, RetryAndRecheckNeedAnItemThatDoesNotKeepUp) {
+    // No item yet.
+    rig.player->retryStream();
+    rig.player->recheckBuffering();
+    EXPECT_EQ(rig.player->player(), nullptr);
+    // An item that keeps up: nothing happens, the audio goes on.
+    ASSERT_TRUE(playing("/keeps"));
+    rig.player->retryStream();
+    runFor(1300ms);
+    EXPECT_EQ(streams("/keeps"), 1);
+    EXPECT_EQ(rig.player->state(), S::loadingFinished);
+    EXPECT_TRUE(rig.audioFlows());
+}
+
+TEST_F(PlayerStreamTest, VolumeGoesToTheMediaPlayer) {
+    ASSERT_TRUE(playing("/volume"));
+    rig.player->player()->setVolume(0.25f);
+    EXPECT_FLOAT_EQ(rig.player->player()->volume(), 0.25f);
+    EXPECT_TRUE(rig.audioFlows());
+}
+
+}  // namespace
+}  // namespace vellaro::test
