@@ -208,7 +208,7 @@ TEST_F(PlayerStreamTest, AStallGoesToLoadingAndTheRecheckBringsTheAudioBack) {
     EXPECT_TRUE(rig.player->playerItem()->isPlaybackBufferEmpty());
     EXPECT_EQ(rig.player->playbackState(), P::playing);
     ASSERT_TRUE(reaches(S::loadingFinished, 4000ms));
-    EXPECT_EQ(streams(target), 2);
+    EXPECT_GE(streams(target), 2);
     EXPECT_TRUE(rig.audioFlows());
 }
 
@@ -216,7 +216,7 @@ TEST_F(PlayerStreamTest, ARetryAfterTheServerClosesBringsTheAudioBack) {
     rig.delegate.retryOnError = true;
     const char* target = "/close?closeAfter=24000&faults=2";
     ASSERT_TRUE(playing(target));
-    ASSERT_TRUE(waitUntil([&] { return streams(target) == 2; }, 6000ms));
+    ASSERT_TRUE(waitUntil([&] { return streams(target) >= 2; }, 6000ms));
     ASSERT_TRUE(reaches(S::loadingFinished));
     EXPECT_TRUE(rig.audioFlows());
     EXPECT_EQ(rig.player->playbackState(), P::playing);

@@ -17,7 +17,7 @@ namespace {
 constexpr guint kPlayFlagAudio = 0x2;
 constexpr guint kPlayFlagSoftVolume = 0x10;
 // No audio at the sink for this long while playing means the stream ran dry.
-constexpr qint64 kStallMs = 500;
+constexpr qint64 kStallMs = 700;
 constexpr int kFlowCheckMs = 100;
 
 enum class EventType { error, endOfStream, prerolled, title, clockLost, latency };
