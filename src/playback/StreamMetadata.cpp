@@ -1,0 +1,26 @@
+#include "playback/StreamMetadata.h"
+
+#include <QStringList>
+
+namespace vellaro {
+
+StreamTitleParts StreamMetadata::split(const std::optional<QString>& raw) {
+    if (!raw) {
+        return {};
+    }
+    const QStringList parts = raw->split(separator, Qt::KeepEmptyParts);
+    return {parts.first(), parts.last()};
+}
+
+bool StreamMetadata::isSearchable(const QString& raw) {
+    return !raw.isEmpty() && raw != separator;
+}
+
+void StreamMetadata::preferWesternTitleEncoding() {
+    if (qEnvironmentVariableIsEmpty("GST_ICY_TAG_ENCODING") &&
+        qEnvironmentVariableIsEmpty("GST_TAG_ENCODING")) {
+        qputenv("GST_ICY_TAG_ENCODING", "WINDOWS-1252");
+    }
+}
+
+}  // namespace vellaro
