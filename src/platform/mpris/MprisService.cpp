@@ -1,0 +1,212 @@
+#include "platform/mpris/MprisService.h"
+
+#include "platform/mpris/MprisPlayerAdaptor.h"
+#include "platform/mpris/MprisRootAdaptor.h"
+#include "platform/mpris/NowPlayingInfoCenter.h"
+#include "platform/time/Clock.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vellaro {
+
+namespace {
+
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+}  // namespace
+
+MprisService::MprisService(NowPlayingInfoCenter& center, RemoteCommandCenter& commands,
+                           QDBusConnection connection, QString artworkFolder, QObject* parent)
+    : QObject(parent),
+      center_(center),
+      commands_(commands),
+      connection_(std::move(connection)),
+      artworkFolder_(std::move(artworkFolder)) {
+    new MprisRootAdaptor(this, *this);
+    new MprisPlayerAdaptor(this, *this);
+    connect(&center_, &NowPlayingInfoCenter::nowPlayingInfoChanged, this, &MprisService::refresh);
+    connect(&center_, &NowPlayingInfoCenter::playbackStateChanged, this, &MprisService::refresh);
+    connect(&center_, &NowPlayingInfoCenter::volumeChanged, this, &MprisService::refresh);
+    refresh();
+}
+
+MprisService::~MprisService() {
+    if (started_) {
+        connection_.unregisterObject(objectPath);
+        connection_.unregisterService(registeredName_);
+    }
+    if (!artworkFile_.isEmpty()) {
+        QFile::remove(artworkFile_);
+    }
+}
+
+MprisService& MprisService::shared() {
+    static MprisService* service =
+        new MprisService(NowPlayingInfoCenter::defaultCenter(), RemoteCommandCenter::shared(),
+                         QDBusConnection::sessionBus(), defaultArtworkFolder());
+    return *service;
+}
+
+QString MprisService::defaultArtworkFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists()) {
+        return runtime + QStringLiteral("/vellaro");
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/vellaro/nowplaying");
+}
+
+bool MprisService::start() {
+    if (started_) {
+        return true;
+    }
+    if (!connection_.isConnected() ||
+        !connection_.registerObject(objectPath, this, QDBusConnection::ExportAdaptors)) {
+        return false;
+    }
+    QString name = busName;
+    if (!connection_.registerService(name)) {
+        // Another instance holds the plain name.
+        name = busName + QStringLiteral(".instance") +
+               QString::number(QCoreApplication::applicationPid());
+        if (!connection_.registerService(name)) {
+            connection_.unregisterObject(objectPath);
+            return false;
+        }
+    }
+    registeredName_ = name;
+    started_ = true;
+    return true;
+}
+
+QString MprisService::playbackStatus() const {
+    switch (center_.playbackState()) {
+        case NowPlayingPlaybackState::playing:
+            return QStringLiteral("Playing");
+        case NowPlayingPlaybackState::paused:
+            return QStringLiteral("Paused");
+        default:
+            return QStringLiteral("Stopped");
+    }
+}
+
+double MprisService::volume() const {
+    return center_.volume();
+}
+
+void MprisService::setVolume(double volume) {
+    if (!std::isfinite(volume)) {
+        return;
+    }
+    commands_.requestVolume(std::clamp(volume, 0.0, 1.0));
+}
+
+void MprisService::raise() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() || window->windowState() == Qt::WindowMinimized) {
+            window->showNormal();
+            window->raise();
+            window->requestActivate();
+        }
+    }
+}
+
+void MprisService::quit() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+QString MprisService::artworkUrl(const NowPlayingArtwork& artwork) {
+    if (!artwork.identity.isEmpty() && artwork.identity == artworkIdentity_ &&
+        !artworkFile_.isEmpty()) {
+        return QUrl::fromLocalFile(artworkFile_).toString();
+    }
+    const QImage image =
+        artwork.requestHandler ? artwork.requestHandler(artwork.boundsSize) : QImage();
+    if (image.isNull() || !QDir().mkpath(artworkFolder_)) {
+        return QString();
+    }
+    QFile::setPermissions(artworkFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A new name for every new image: media controls keep images by address.
+    const QString path = artworkFolder_ + QStringLiteral("/nowplaying-%1-%2.png")
+                                              .arg(QCoreApplication::applicationPid())
+                                              .arg(++artworkSerial_);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        return QString();
+    }
+    if (!artworkFile_.isEmpty()) {
+        QFile::remove(artworkFile_);
+    }
+    artworkFile_ = path;
+    artworkIdentity_ = artwork.identity;
+    return QUrl::fromLocalFile(path).toString();
+}
+
+void MprisService::refresh() {
+    const auto info = center_.nowPlayingInfo();
+    QVariantMap metadata;
+    if (info) {
+        if (info->title != trackTitle_ || trackSerial_ == 0) {
+            trackTitle_ = info->title;
+            ++trackSerial_;
+        }
+        metadata.insert(
+            QStringLiteral("mpris:trackid"),
+            QVariant::fromValue(QDBusObjectPath(
+                QStringLiteral("/org/mpris/MediaPlayer2/vellaro/track/%1").arg(trackSerial_))));
+        metadata.insert(QStringLiteral("xesam:title"), info->title);
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{info->artist});
+        if (info->artwork) {
+            const QString url = artworkUrl(*info->artwork);
+            if (!url.isEmpty()) {
+                metadata.insert(QStringLiteral("mpris:artUrl"), url);
+            }
+        }
+    } else {
+        metadata.insert(QStringLiteral("mpris:trackid"),
+                        QVariant::fromValue(QDBusObjectPath(noTrack)));
+    }
+    metadata_ = metadata;
+
+    const QVariantMap now = {
+        {QStringLiteral("PlaybackStatus"), playbackStatus()},
+        {QStringLiteral("Metadata"), metadata_},
+        {QStringLiteral("Volume"), volume()},
+    };
+    QVariantMap changed;
+    for (auto it = now.constBegin(); it != now.constEnd(); ++it) {
+        if (!published_.contains(it.key()) || published_.value(it.key()) != it.value()) {
+            changed.insert(it.key(), it.value());
+        }
+    }
+    published_ = now;
+    if (!changed.isEmpty()) {
+        emitChanged(changed);
+    }
+}
+
+void MprisService::emitChanged(const QVariantMap& changed) {
+    if (!started_) {
+        return;
+    }
+    QDBusMessage signal =
+        QDBusMessage::createSignal(objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << kPlayerInterface << changed << QStringList();
+    connection_.send(signal);
+}
+
+}  // namespace vellaro

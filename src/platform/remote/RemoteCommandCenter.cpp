@@ -1,0 +1,10 @@
+#include "platform/remote/RemoteCommandCenter.h"
+
+namespace vellaro {
+
+RemoteCommandCenter& RemoteCommandCenter::shared() {
+    static RemoteCommandCenter* center = new RemoteCommandCenter;
+    return *center;
+}
+
+}  // namespace vellaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+namespace vellaro {
+
+// The now-playing artwork: the frequency in large digits over its unit on the background
+// image "lockScreenBGImage", 1024 x 1024.
+class LockScreenArtwork {
+public:
+    static constexpr int kSide = 1024;
+
+    // Where and how each text is drawn.
+    struct Layout {
+        QString frequencyText;
+        QFont frequencyFont;
+        QRectF frequencyRect;
+        QString unitText;
+        QFont unitFont;
+        QRectF unitRect;
+    };
+
+    // radioType: 0 FM, 1 AM, 2 DAB+ (other values draw as FM does).
+    static Layout layout(const QString& frequencyText, qint64 radioType);
+    static QImage draw(const QString& frequencyText, qint64 radioType);
+
+    // The background resource at its own size; without the resource, a plain dark square
+    // on which the white texts still read.
+    static QImage background();
+
+private:
+    static QFont fontOrSystem(const QString& name, int pixelSize);
+};
+
+}  // namespace vellaro
