@@ -16,11 +16,4 @@ bool StreamMetadata::isSearchable(const QString& raw) {
     return !raw.isEmpty() && raw != separator;
 }
 
-void StreamMetadata::preferWesternTitleEncoding() {
-    if (qEnvironmentVariableIsEmpty("GST_ICY_TAG_ENCODING") &&
-        qEnvironmentVariableIsEmpty("GST_TAG_ENCODING")) {
-        qputenv("GST_ICY_TAG_ENCODING", "WINDOWS-1252");
-    }
-}
-
 }  // namespace vellaro

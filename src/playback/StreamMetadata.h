@@ -23,11 +23,6 @@ public:
 
     // Whether a title is worth a song search: not empty and not the separator alone.
     static bool isSearchable(const QString& raw);
-
-    // Makes stream titles sent in Latin-1 or Windows-1252 read correctly: the stream's tag
-    // reader takes text that is not UTF-8 in this encoding. The user's own choice
-    // (GST_ICY_TAG_ENCODING or GST_TAG_ENCODING) is kept. Call before streams play.
-    static void preferWesternTitleEncoding();
 };
 
 }  // namespace vellaro
