@@ -12,6 +12,7 @@
 #include "playback/PlayerDelegate.h"
 #include "playback/PlayerMetadata.h"
 #include "playback/PlayerNowPlaying.h"
+#include "playback/PlayerServices.h"
 #include "playback/WatchPlaybackSink.h"
 
 #include <algorithm>
@@ -36,7 +37,11 @@ constexpr MediaItemKey kObservedKeys[] = {
 
 Player& Player::shared() {
     // Lives for the whole process.
-    static Player* player = new Player();
+    static Player* player = [] {
+        auto* made = new Player();
+        PlayerServices::install(*made);
+        return made;
+    }();
     return *player;
 }
 
@@ -189,6 +194,9 @@ void Player::setState(PlayerManagerState state) {
 void Player::setPlaybackState(PlayerPlaybackState state) {
     const PlayerPlaybackState old = playbackState_;
     playbackState_ = state;
+    if (state != old && nowPlaying_ != nullptr) {
+        nowPlaying_->playbackStateDidChange(*this);
+    }
     if (state != old && delegate_ != nullptr) {
         delegate_->radioPlayerPlaybackStateDidChange(*this, state);
     }

@@ -15,6 +15,8 @@ public:
     virtual void updateForStation(Player& player) = 0;
     // The entry for a station with a line chosen by the player's connection state.
     virtual void updateForState(Player& player, const RadioObjectPtr& station) = 0;
+    // The player's playback state changed (the entry itself stays as it is).
+    virtual void playbackStateDidChange(Player&) {}
 };
 
 }  // namespace vellaro

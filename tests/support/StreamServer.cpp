@@ -98,11 +98,11 @@ bool sendAll(int fd, const QByteArray& bytes) {
 }
 
 // One ICY metadata block: a length byte (in units of 16) and the padded text.
-QByteArray metadataBlock(const QString& title, bool changed) {
+QByteArray metadataBlock(const QString& title, bool changed, bool latin1) {
     if (!changed) {
         return QByteArray(1, '\0');
     }
-    QByteArray text = "StreamTitle='" + title.toUtf8() + "';";
+    QByteArray text = "StreamTitle='" + (latin1 ? title.toLatin1() : title.toUtf8()) + "';";
     text = text.left(255 * 16);
     const int units = int((text.size() + 15) / 16);
     text.append(QByteArray(units * 16 - text.size(), '\0'));
@@ -318,6 +318,8 @@ void StreamServer::serve(int fd) {
     const qint64 metaint = request.icyMetadata ? std::max<qint64>(16, number("metaint", 8192)) : 0;
     const QStringList titles = query.queryItemValue(QStringLiteral("titles"), QUrl::FullyDecoded)
                                    .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const bool latin1Titles =
+        query.queryItemValue(QStringLiteral("titleEncoding")) == QLatin1String("latin1");
     const qint64 titleEveryBytes =
         std::max<qint64>(1, number("titleEvery", 2000) * bytesPerSecond / 1000);
     const qint64 closeAfter = faulty ? number("closeAfter", -1) : -1;
@@ -382,7 +384,8 @@ void StreamServer::serve(int fd) {
                 if (untilMeta == 0) {
                     const int index =
                         titles.isEmpty() ? -1 : int((sent / titleEveryBytes) % titles.size());
-                    chunk.append(metadataBlock(titles.value(index), index != lastTitle));
+                    chunk.append(
+                        metadataBlock(titles.value(index), index != lastTitle, latin1Titles));
                     lastTitle = index;
                     untilMeta = metaint;
                 }

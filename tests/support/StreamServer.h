@@ -22,6 +22,7 @@ namespace vellaro::test {
 //   burst=N              bytes sent at once before the pacing starts (0)
 //   metaint=N            ICY metadata interval, when the client asks for metadata (8192)
 //   titles=A|B           StreamTitle texts, in turn; titleEvery=ms between changes (2000)
+//   titleEncoding=latin1 send the titles in Latin-1 instead of UTF-8
 //   status=N             answer with this HTTP status and a short text body
 //   html=1               answer with a web page
 //   delay=ms             wait before the first byte of the answer

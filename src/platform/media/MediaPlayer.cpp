@@ -1,5 +1,6 @@
 #include "platform/media/MediaPlayer.h"
 
+#include "platform/audiosession/AudioSession.h"
 #include "platform/media/GstRuntime.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayerItem.h"
@@ -160,6 +161,16 @@ GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gp
         case GST_MESSAGE_LATENCY:
             event.type = EventType::latency;
             break;
+        case GST_MESSAGE_REQUEST_STATE: {
+            // The sound server asks our stream to make way for another program, or lets it
+            // go on: an interruption of the audio session.
+            GstState requested = GST_STATE_VOID_PENDING;
+            gst_message_parse_request_state(message, &requested);
+            if (requested == GST_STATE_PAUSED || requested == GST_STATE_PLAYING) {
+                AudioSession::shared().soundServerRequestedCork(requested == GST_STATE_PAUSED);
+            }
+            return GST_BUS_DROP;
+        }
         case GST_MESSAGE_TAG: {
             GstTagList* tags = nullptr;
             gst_message_parse_tag(message, &tags);
