@@ -1,0 +1,124 @@
+#pragma once
+
+#include "catalogue/AlarmEntityObject.h"
+#include "catalogue/RadioObject.h"
+#include "catalogue/RadioWidgetEntityObject.h"
+#include "platform/store/ObjectContext.h"
+#include "platform/store/SharedContainer.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace vellaro {
+
+class ResourceBundle;
+class WidgetCenter;
+
+// The owner of the persistent store of favourites, alarms and the widget's record: the
+// model, the store file in the folder shared with the widget, a main-queue context (every
+// operation below, on the main thread) and a private-queue context, each merged into the
+// other after a save. A store that cannot be opened or saved stops the application.
+class CoreDataShared {
+public:
+    // Called once when the store fails; the default quits the application.
+    using TerminateHandler = std::function<void(const StoreError&)>;
+
+    static constexpr const char* kModelName = "VellaroProject";
+    static constexpr const char* kModelType = "json";
+    static constexpr const char* kStoreFileName = "VellaroProject.sqlite";
+    static constexpr const char* kErrorDomain = "YOUR_ERROR_DOMAIN";
+    static constexpr qint64 kErrorCode = 9999;
+    static constexpr int kExitCode = 1;
+
+    // Builds the whole stack at once; a failure is reported and handed to `terminate`.
+    CoreDataShared(SharedContainer container, const ResourceBundle& bundle,
+                   WidgetCenter& widgetCenter, TerminateHandler terminate);
+    ~CoreDataShared();
+    CoreDataShared(const CoreDataShared&) = delete;
+    CoreDataShared& operator=(const CoreDataShared&) = delete;
+
+    // The application's instance, made on first use; a test may install its own.
+    static CoreDataShared& shared();
+    static void setShared(CoreDataShared* instance);
+    // The orderly stop: leaves the Qt event loop with kExitCode.
+    static void quitApplication(const StoreError& error);
+
+    // The stack, each part made on first access.
+    QString applicationDocumentsDirectory();
+    ObjectModelPtr managedObjectModel();
+    PersistentStoreCoordinatorPtr persistentStoreCoordinator();
+    ObjectContext* mainQueueCtxt();
+    ObjectContext* privateQueueCtxt();
+    // The store is open and no stop is under way.
+    bool hasStore();
+
+    void contextDidSavePrivateQueueContext(const ContextSaveNotice& notice);
+    void contextDidSaveMainQueueContext(const ContextSaveNotice& notice);
+
+    // Store set-up and saving.
+    static ObjectContext* mainQueueContext();
+    static ObjectContext* privateQueueContext();
+    static void saveContext();
+    static std::optional<QList<ManagedObjectPtr>> fetchAllObjects(const QString& entityName,
+                                                                  ObjectContext* context);
+
+    // Favourites and alarms.
+    static QList<ManagedObjectPtr> fetchAllAlarms();
+    static QList<ManagedObjectPtr> fetchAllFavorites();
+    static ManagedObjectPtr findFavorite(const RadioObject& station, qint64 bandCode);
+    static ManagedObjectPtr findFavoriteByName(const QString& name);
+    static void insertFavorite(const RadioObject& station);
+    static AlarmEntityObject makeAlarmObject(const RadioObject& station);
+    static ManagedObjectPtr insertAlarm(const AlarmEntityObject& alarm);
+    static RadioObjectPtr stationFromFavorite(const ManagedObjectPtr& favorite);
+    static RadioObjectPtr stationFromAlarm(const ManagedObjectPtr& alarm);
+    static void discardObject(const ManagedObjectPtr& object,
+                              const std::function<void()>& completion);
+
+    // The widget's record.
+    static void insertWidgetState(const RadioWidgetEntityObject& row);
+    static void deleteAllWidgetStates();
+    static void discardObjectAndSave(const ManagedObjectPtr& object);
+    static QList<ManagedObjectPtr> fetchWidgetStates();
+    static void updateWidgetState(std::optional<float> current_volume,
+                                  std::optional<bool> is_active_sleep,
+                                  std::optional<bool> is_active_alarm,
+                                  std::optional<bool> is_radio_playing,
+                                  const QDateTime& alarmDateTime,
+                                  const std::optional<QString>& radio_name,
+                                  const std::optional<QString>& radio_country, double radio_value,
+                                  const QString& radio_countrycode, qint64 radio_type);
+
+private:
+    // The shared instance when its store is usable, else nullptr.
+    static CoreDataShared* usable();
+    static QDateTime now();
+    static RadioObjectPtr stationFromRow(const ManagedObject& row);
+    void save();
+    QList<ManagedObjectPtr> fetchOrEmpty(const FetchRequest& request);
+    void stop(const StoreError& error);
+    void registerEntityClasses(ObjectModel& model);
+
+    SharedContainer container_;
+    const ResourceBundle& bundle_;
+    WidgetCenter& widgetCenter_;
+    TerminateHandler terminate_;
+
+    std::optional<QString> directory_;
+    ObjectModelPtr model_;
+    bool modelTried_ = false;
+    PersistentStoreCoordinatorPtr coordinator_;
+    std::unique_ptr<ObjectContext> mainQueueCtxt_;
+    std::unique_ptr<ObjectContext> privateQueueCtxt_;
+    int privateObserver_ = 0;
+    int mainObserver_ = 0;
+    bool stopped_ = false;
+    std::mutex lock_;
+};
+
+}  // namespace vellaro

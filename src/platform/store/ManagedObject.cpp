@@ -1,0 +1,48 @@
+#include "platform/store/ManagedObject.h"
+
+#include "platform/store/ObjectContext.h"
+
+#include <stdexcept>
+
+namespace vellaro {
+
+ManagedObject::ManagedObject(const EntityDescription& entity)
+    : entity_(&entity),
+      values_(static_cast<size_t>(entity.attributes().size())),
+      changed_flags_(static_cast<size_t>(entity.attributes().size()), false) {
+    for (int i = 0; i < entity.attributes().size(); ++i) {
+        values_[static_cast<size_t>(i)] = entity.attributes()[i].defaultValue;
+    }
+}
+
+ManagedObject::~ManagedObject() = default;
+
+QVariant ManagedObject::value(const QString& key) const {
+    const int index = entity_->indexOf(key);
+    return index < 0 ? QVariant() : values_[static_cast<size_t>(index)];
+}
+
+void ManagedObject::setValue(const QString& key, const QVariant& value) {
+    const int index = entity_->indexOf(key);
+    if (index < 0) {
+        throw std::invalid_argument(
+            QStringLiteral("%1 has no attribute %2").arg(entity_->name(), key).toStdString());
+    }
+    const auto slot = static_cast<size_t>(index);
+    values_[slot] = entity_->attributes()[index].coerce(value);
+    if (state_ == State::Registered || state_ == State::Deleted) {
+        if (!changed_flags_[slot]) {
+            changed_flags_[slot] = true;
+            changed_.push_back(index);
+        }
+        if (context_ != nullptr && state_ == State::Registered) {
+            context_->noteUpdated(this);
+        }
+    }
+}
+
+bool ManagedObject::hasChangedValue(int index) const {
+    return changed_flags_[static_cast<size_t>(index)];
+}
+
+}  // namespace vellaro
