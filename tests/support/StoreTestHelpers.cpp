@@ -72,8 +72,7 @@ FileState fileState(const QString& path) {
 }
 
 std::vector<FileState> storeFilesState(const QString& storePath) {
-    return {fileState(storePath), fileState(storePath + QStringLiteral("-wal")),
-            fileState(storePath + QStringLiteral("-shm"))};
+    return {fileState(storePath), fileState(storePath + QStringLiteral("-wal"))};
 }
 
 ScopedPermissionChecks::ScopedPermissionChecks() {

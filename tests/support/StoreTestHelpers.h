@@ -30,7 +30,8 @@ struct FileState {
     bool operator==(const FileState& other) const = default;
 };
 FileState fileState(const QString& path);
-// The store file and its write-ahead log and index.
+// The store file and its write-ahead log: where saved rows live. (The log's shared index
+// changes with every read and holds no rows.)
 std::vector<FileState> storeFilesState(const QString& storePath);
 
 // Makes this thread obey file permissions even when it runs as root, while alive.

@@ -26,6 +26,7 @@ public:
     std::optional<QString> containerDirectory() const;
     // The application's own data folder, made when missing.
     QString userDataDirectory() const;
+    const QString& containerName() const { return containerName_; }
 
 private:
     QString dataHome_;

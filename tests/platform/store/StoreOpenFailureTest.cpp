@@ -1,0 +1,96 @@
+#include "platform/store/ObjectContext.h"
+
+#include "support/StoreTestHelpers.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace vellaro {
+namespace {
+
+class StoreOpenFailureTest : public ::testing::Test {
+protected:
+    // A store with enough rows to span many pages.
+    QString makeStore(const QString& path) {
+        auto coordinator = test::openStore(test::noteModel(), path);
+        ObjectContext context(ConcurrencyType::MainQueue, coordinator);
+        for (int i = 0; i < 400; ++i) {
+            ManagedObjectPtr note = context.insertNewObject(QStringLiteral("Note"));
+            note->setValue(QStringLiteral("title"), QString(200, QLatin1Char('a' + i % 26)));
+            note->setValue(QStringLiteral("rank"), i);
+        }
+        StoreError error;
+        EXPECT_TRUE(context.save(&error));
+        return path;
+    }
+
+    StoreError openFails(const QString& path) {
+        PersistentStoreCoordinator coordinator(test::noteModel());
+        StoreError error;
+        EXPECT_FALSE(coordinator.addPersistentStore(path, &error));
+        EXPECT_FALSE(coordinator.hasStore());
+        EXPECT_FALSE(coordinator.fetchRows(FetchRequest(QStringLiteral("Note")), nullptr));
+        return error;
+    }
+
+    test::TempFolder folder_;
+};
+
+TEST_F(StoreOpenFailureTest, FileThatIsNoDatabaseIsReportedAndLeftAlone) {
+    const QString path = folder_.write(QStringLiteral("store.sqlite"),
+                                       QByteArray("not a database, just text\n").repeated(200));
+    const std::vector<test::FileState> before = test::storeFilesState(path);
+
+    const StoreError error = openFails(path);
+    EXPECT_EQ(error.code(), StoreError::StoreDamaged);
+    EXPECT_EQ(error.userInfo().value(QStringLiteral("NSFilePath")).toString(), path);
+    EXPECT_EQ(test::storeFilesState(path), before);
+}
+
+TEST_F(StoreOpenFailureTest, DamagedPagesAreReportedAndTheFileKept) {
+    const QString path = makeStore(folder_.filePath(QStringLiteral("store.sqlite")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 8 * 4096);
+    // Scribble over the tree pages, keeping the header intact.
+    for (qint64 page = 1; page < file.size() / 4096; page += 2) {
+        file.seek(page * 4096 + 8);
+        file.write(QByteArray(64, '\xA5'));
+    }
+    file.close();
+    const test::FileState before = test::fileState(path);
+
+    const StoreError error = openFails(path);
+    EXPECT_EQ(error.code(), StoreError::StoreDamaged) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(test::fileState(path) == before);
+    // Reading a store in write-ahead mode may leave an empty log beside it, nothing more.
+    EXPECT_EQ(test::fileState(path + QStringLiteral("-wal")).bytes.size(), 0);
+}
+
+TEST_F(StoreOpenFailureTest, ReadOnlyFolderIsReportedWithoutCallingTheFileDamaged) {
+    const QString locked = folder_.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString existing = makeStore(locked + QStringLiteral("/kept.sqlite"));
+    const std::vector<test::FileState> before = test::storeFilesState(existing);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+
+    {
+        test::ScopedPermissionChecks checks;
+        ASSERT_TRUE(checks.active()) << "cannot make this thread obey file permissions";
+        const StoreError fresh = openFails(locked + QStringLiteral("/new.sqlite"));
+        EXPECT_EQ(fresh.code(), StoreError::StoreUnopenable);
+        EXPECT_FALSE(QFile::exists(locked + QStringLiteral("/new.sqlite")));
+
+        const StoreError old = openFails(existing);
+        EXPECT_EQ(old.code(), StoreError::StoreUnopenable)
+            << old.localizedDescription().toStdString();
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(test::storeFilesState(existing), before);
+}
+
+}  // namespace
+}  // namespace vellaro
