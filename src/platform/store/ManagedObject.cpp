@@ -2,6 +2,8 @@
 
 #include "platform/store/ObjectContext.h"
 
+#include <QDateTime>
+
 #include <stdexcept>
 
 namespace vellaro {
@@ -19,7 +21,15 @@ ManagedObject::~ManagedObject() = default;
 
 QVariant ManagedObject::value(const QString& key) const {
     const int index = entity_->indexOf(key);
-    return index < 0 ? QVariant() : values_[static_cast<size_t>(index)];
+    if (index < 0) {
+        return {};
+    }
+    const QVariant& held = values_[static_cast<size_t>(index)];
+    // Dates are read from the store in UTC (cheap) and handed out in local time.
+    if (held.isValid() && entity_->attributes()[index].type == AttributeType::Date) {
+        return held.toDateTime().toLocalTime();
+    }
+    return held;
 }
 
 void ManagedObject::setValue(const QString& key, const QVariant& value) {

@@ -27,7 +27,8 @@ public:
     ObjectID objectID() const { return {entity_->name(), primaryKey_}; }
     ObjectContext* context() const { return context_; }
 
-    // The attribute's value, invalid when empty (or when the entity has no such attribute).
+    // The attribute's value, invalid when empty (or when the entity has no such attribute);
+    // dates in local time.
     QVariant value(const QString& key) const;
     // Sets an attribute of the entity; throws std::invalid_argument for any other name.
     void setValue(const QString& key, const QVariant& value);

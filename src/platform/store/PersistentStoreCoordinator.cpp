@@ -57,7 +57,7 @@ QVariant readValue(const SqliteStatement& statement, int column,
         case AttributeType::String:
             return statement.textAt(column);
         case AttributeType::Date:
-            return QDateTime::fromMSecsSinceEpoch(statement.int64At(column));
+            return QDateTime::fromMSecsSinceEpoch(statement.int64At(column), Qt::UTC);
         case AttributeType::Double:
             return statement.doubleAt(column);
         case AttributeType::Float:
