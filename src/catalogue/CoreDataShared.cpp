@@ -35,6 +35,18 @@ void registerClass(ObjectModel& model) {
     }
 }
 
+// The error of a store that could not be set up, carrying the cause.
+StoreError initializationError(const StoreError& cause) {
+    StoreError error(
+        QString::fromLatin1(CoreDataShared::kErrorDomain), CoreDataShared::kErrorCode,
+        {{key(StoreError::kLocalizedDescriptionKey),
+          QStringLiteral("Failed to initialize the application's saved data")},
+         {key(StoreError::kLocalizedFailureReasonKey),
+          QStringLiteral("There was an error creating or loading the application's saved data.")}});
+    error.setUnderlyingError(cause);
+    return error;
+}
+
 }  // namespace
 
 CoreDataShared::CoreDataShared(SharedContainer container, const ResourceBundle& bundle,
@@ -121,15 +133,7 @@ ObjectModelPtr CoreDataShared::managedObjectModel() {
         if (model_) {
             registerEntityClasses(*model_);
         } else {
-            QVariantMap details{
-                {key(StoreError::kLocalizedDescriptionKey),
-                 QStringLiteral("Failed to initialize the application's saved data")},
-                {key(StoreError::kLocalizedFailureReasonKey),
-                 QStringLiteral("There was an error creating or loading the application's saved "
-                                "data.")}};
-            StoreError failure(key(kErrorDomain), kErrorCode, details);
-            failure.setUnderlyingError(error);
-            stop(failure);
+            stop(initializationError(error));
         }
     }
     return model_;
@@ -153,15 +157,7 @@ PersistentStoreCoordinatorPtr CoreDataShared::persistentStoreCoordinator() {
     const QString path = QDir(applicationDocumentsDirectory()).filePath(key(kStoreFileName));
     StoreError storeError;
     if (!coordinator_->addPersistentStore(path, &storeError)) {
-        QVariantMap details{
-            {key(StoreError::kLocalizedDescriptionKey),
-             QStringLiteral("Failed to initialize the application's saved data")},
-            {key(StoreError::kLocalizedFailureReasonKey),
-             QStringLiteral("There was an error creating or loading the application's saved "
-                            "data.")}};
-        StoreError failure(key(kErrorDomain), kErrorCode, details);
-        failure.setUnderlyingError(storeError);
-        stop(failure);
+        stop(initializationError(storeError));
     }
     return coordinator_;
 }
