@@ -1,0 +1,151 @@
+#include "platform/audiosession/AudioSession.h"
+#include "platform/audiosession/PulseAudioSessionSource.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QThread>
+
+#include <functional>
+#include <vector>
+
+namespace vellaro {
+namespace {
+
+// A private PulseAudio server with one null sink ("speakers"), on a socket in a temporary
+// folder. It is killed at the end of the test and stops by itself after a minute.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", folder_.path());
+        env.insert("HOME", folder_.path());
+        env.remove("PULSE_SERVER");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start("timeout",
+                       {"60", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                        "--disable-shm=yes", "--use-pid-file=no", "-L",
+                        "module-native-protocol-unix auth-anonymous=1 socket=" + socket(), "-L",
+                        "module-null-sink sink_name=speakers"});
+    }
+    ~PrivateSoundServer() {
+        // timeout hands the signal on to the server.
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(1000);
+        }
+    }
+    QString socket() const { return folder_.filePath("native"); }
+    QString address() const { return "unix:" + socket(); }
+    bool ready() {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            if (QFileInfo::exists(socket()) && pactl({"info"}).contains("Server String")) {
+                return true;
+            }
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    QString pactl(const QStringList& arguments) {
+        QProcess p;
+        p.start("pactl", QStringList{"-s", address()} + arguments);
+        p.waitForFinished(5000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    test::TempFolder folder_;
+    QProcess process_;
+};
+
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+struct Recorded {
+    QMutex mutex;
+    std::vector<std::pair<quint64, QString>> changes;  // reason, previous route's uid
+
+    size_t size() {
+        QMutexLocker lock(&mutex);
+        return changes.size();
+    }
+    std::pair<quint64, QString> last() {
+        QMutexLocker lock(&mutex);
+        return changes.back();
+    }
+};
+
+QString routeUid(const AudioSessionRouteDescription& route) {
+    return route.outputs.isEmpty() ? QString() : route.outputs.first().uid;
+}
+
+TEST(PulseAudioSessionSource, FollowsTheSinksOfARealSoundServer) {
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.ready()) << "no private PulseAudio server";
+    auto* source = new PulseAudioSessionSource(server.address());
+    AudioSession session{std::unique_ptr<AudioSessionSource>(source)};
+    Recorded recorded;
+    QObject::connect(
+        &session, &AudioSession::routeChangeNotification, &session,
+        [&](const AudioSessionNotification& n) {
+            QMutexLocker lock(&recorded.mutex);
+            recorded.changes.emplace_back(
+                n.userInfo->value(AudioSessionRouteChangeReasonKey).toULongLong(),
+                routeUid(n.userInfo->value(AudioSessionRouteChangePreviousRouteKey)
+                             .value<AudioSessionRouteDescription>()));
+        },
+        Qt::DirectConnection);
+
+    // The first route is learned without a notice.
+    ASSERT_TRUE(waitFor([&] { return routeUid(session.currentRoute()) == "speakers"; }));
+    EXPECT_TRUE(source->isConnected());
+    EXPECT_EQ(session.currentRoute().outputs.first().portType, AudioSessionPortType::other);
+    EXPECT_EQ(recorded.size(), 0u);
+
+    // A USB device appears: a new device, the route stays.
+    const QString module = server.pactl({"load-module", "module-null-sink", "sink_name=usb",
+                                         "sink_properties=device.description=USB"});
+    ASSERT_FALSE(module.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return recorded.size() >= 1; }));
+    EXPECT_EQ(recorded.last().first, 1u);
+    EXPECT_EQ(routeUid(session.currentRoute()), QStringLiteral("speakers"));
+
+    // The user sends sound to it.
+    server.pactl({"set-default-sink", "usb"});
+    ASSERT_TRUE(waitFor([&] { return routeUid(session.currentRoute()) == "usb"; }));
+    EXPECT_EQ(recorded.last().first, 4u);
+
+    // It is unplugged: the old device is gone, with the route it made as the previous one.
+    const size_t before = recorded.size();
+    server.pactl({"unload-module", module});
+    ASSERT_TRUE(waitFor([&] { return recorded.size() > before; }));
+    EXPECT_EQ(recorded.last().first, 2u);
+    EXPECT_EQ(recorded.last().second, QStringLiteral("usb"));
+    EXPECT_TRUE(waitFor([&] { return routeUid(session.currentRoute()) == "speakers"; }));
+
+    // A change that touches no route (the volume) announces nothing.
+    const size_t settled = recorded.size();
+    server.pactl({"set-sink-volume", "speakers", "50%"});
+    QThread::msleep(300);
+    EXPECT_EQ(recorded.size(), settled);
+}
+
+}  // namespace
+}  // namespace vellaro
