@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
 
 namespace vellaro {
@@ -48,9 +49,17 @@ LockScreenArtwork::Layout LockScreenArtwork::layout(const QString& frequencyText
 QImage LockScreenArtwork::background() {
     if (const auto path =
             ResourceBundle::main().pathForResource(QStringLiteral("lockScreenBGImage"), "png")) {
-        QImage image(*path);
-        if (!image.isNull()) {
-            return image;
+        // Decoded once per file; QImage copies share the pixels.
+        static QMutex mutex;
+        static QString cachedPath;
+        static QImage cached;
+        QMutexLocker lock(&mutex);
+        if (cachedPath != *path) {
+            cached = QImage(*path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            cachedPath = *path;
+        }
+        if (!cached.isNull()) {
+            return cached;
         }
     }
     QImage plain(kSide, kSide, QImage::Format_ARGB32_Premultiplied);

@@ -102,6 +102,12 @@ struct MprisFixture {
         clock.runPosted();
     }
 
+    // The artwork's file is written away from the main thread and announced when ready.
+    QString artUrl() {
+        waitFor([this] { return service.metadata().contains("mpris:artUrl"); });
+        return service.metadata().value("mpris:artUrl").toString();
+    }
+
     QString playerctl(const QStringList& arguments) {
         return run(QStringLiteral("playerctl"), QStringList{"-p", player()} + arguments);
     }
@@ -121,6 +127,7 @@ TEST(MprisService, PlayerctlReadsTheEntryAndSendsCommands) {
 
     f.publish(f.entry("98.1 MHz - Radio X", "UNITED KINGDOM", "98.1|0"),
               NowPlayingPlaybackState::playing);
+    ASSERT_FALSE(f.artUrl().isEmpty());
     EXPECT_EQ(f.playerctl({"status"}), QStringLiteral("Playing"));
     EXPECT_EQ(f.playerctl({"metadata", "--format", "{{title}}|{{artist}}"}),
               QStringLiteral("98.1 MHz - Radio X|UNITED KINGDOM"));
@@ -229,7 +236,16 @@ TEST(MprisService, EveryChangeIsAnnouncedOnceAndArtworkDrawnPerIdentity) {
         return !watcher.changes.empty() && watcher.changes.back().contains("PlaybackStatus");
     }));
     EXPECT_EQ(watcher.changes.back().value("PlaybackStatus").toString(), QStringLiteral("Playing"));
-    const QString firstArt = f.service.metadata().value("mpris:artUrl").toString();
+    const QString firstArt = f.artUrl();
+    ASSERT_FALSE(firstArt.isEmpty());
+    // The written image is announced with the metadata.
+    ASSERT_TRUE(waitFor([&] {
+        const QVariant metadata = watcher.changes.back().value("Metadata");
+        return metadata.canConvert<QDBusArgument>() &&
+               qdbus_cast<QVariantMap>(metadata.value<QDBusArgument>())
+                       .value("mpris:artUrl")
+                       .toString() == firstArt;
+    }));
     EXPECT_EQ(f.draws, 1);  // same identity: the image is drawn once
 
     // The same entry again changes nothing and announces nothing.
@@ -243,6 +259,10 @@ TEST(MprisService, EveryChangeIsAnnouncedOnceAndArtworkDrawnPerIdentity) {
               NowPlayingPlaybackState::playing);
     ASSERT_TRUE(waitFor([&] { return watcher.changes.size() > announced; }));
     EXPECT_EQ(f.draws, 2);
+    ASSERT_TRUE(waitFor([&] {
+        const QString art = f.service.metadata().value("mpris:artUrl").toString();
+        return !art.isEmpty() && art != firstArt;
+    }));
     const QString secondArt = f.service.metadata().value("mpris:artUrl").toString();
     EXPECT_NE(secondArt, firstArt);
     EXPECT_FALSE(QFileInfo::exists(QUrl(firstArt).toLocalFile()));

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWindow>
 
@@ -133,26 +135,60 @@ QString MprisService::artworkUrl(const NowPlayingArtwork& artwork) {
         !artworkFile_.isEmpty()) {
         return QUrl::fromLocalFile(artworkFile_).toString();
     }
-    const QImage image =
-        artwork.requestHandler ? artwork.requestHandler(artwork.boundsSize) : QImage();
-    if (image.isNull() || !QDir().mkpath(artworkFolder_)) {
+    if (!artwork.identity.isEmpty() && artwork.identity == pendingIdentity_) {
         return QString();
     }
-    QFile::setPermissions(artworkFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // A new name for every new image: media controls keep images by address.
-    const QString path = artworkFolder_ + QStringLiteral("/nowplaying-%1-%2.png")
-                                              .arg(QCoreApplication::applicationPid())
-                                              .arg(++artworkSerial_);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    const QImage image =
+        artwork.requestHandler ? artwork.requestHandler(artwork.boundsSize) : QImage();
+    if (image.isNull()) {
         return QString();
+    }
+    // A new name for every new image: media controls keep images by address.
+    const quint64 serial = ++artworkSerial_;
+    const QString path =
+        artworkFolder_ +
+        QStringLiteral("/nowplaying-%1-%2.png").arg(QCoreApplication::applicationPid()).arg(serial);
+    const QString folder = artworkFolder_;
+    const QString identity = artwork.identity;
+    pendingIdentity_ = identity;
+    QPointer<MprisService> self(this);
+    // Encoding takes tens of milliseconds: not on the main thread.
+    QThreadPool::globalInstance()->start([self, image, folder, path, serial, identity] {
+        bool ok = QDir().mkpath(folder);
+        if (ok) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSaveFile file(path);
+            ok = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+        }
+        Clock::shared().postToMain([self, serial, identity, path, ok] {
+            if (self) {
+                self->artworkWritten(serial, identity, path, ok);
+            } else {
+                QFile::remove(path);
+            }
+        });
+    });
+    return QString();
+}
+
+void MprisService::artworkWritten(quint64 serial, const QString& identity, const QString& path,
+                                  bool ok) {
+    if (serial != artworkSerial_) {
+        // Another image was asked for meanwhile.
+        QFile::remove(path);
+        return;
+    }
+    pendingIdentity_.clear();
+    if (!ok) {
+        QFile::remove(path);
+        return;
     }
     if (!artworkFile_.isEmpty()) {
         QFile::remove(artworkFile_);
     }
     artworkFile_ = path;
-    artworkIdentity_ = artwork.identity;
-    return QUrl::fromLocalFile(path).toString();
+    artworkIdentity_ = identity;
+    refresh();
 }
 
 void MprisService::refresh() {

@@ -14,8 +14,8 @@ class NowPlayingInfoCenter;
 
 // Publishes the now-playing entry over MPRIS 2 (org.mpris.MediaPlayer2.vellaro on the session
 // bus) and turns the commands of the desktop's media controls into remote-control events.
-// The artwork is drawn once per entry identity into a PNG file given as a file:// address.
-// Main thread.
+// The artwork is drawn once per entry identity and written, away from the main thread, into a
+// PNG file given as a file:// address. Main thread.
 class MprisService : public QObject {
     Q_OBJECT
 public:
@@ -50,7 +50,9 @@ public:
 
 private:
     void refresh();
+    // The artwork's address once its file is written; empty while it is being written.
     QString artworkUrl(const NowPlayingArtwork& artwork);
+    void artworkWritten(quint64 serial, const QString& identity, const QString& path, bool ok);
     void emitChanged(const QVariantMap& changed);
 
     NowPlayingInfoCenter& center_;
@@ -65,6 +67,7 @@ private:
     quint64 trackSerial_ = 0;
     QString artworkIdentity_;
     QString artworkFile_;
+    QString pendingIdentity_;
     quint64 artworkSerial_ = 0;
 };
 
