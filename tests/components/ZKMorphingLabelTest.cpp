@@ -341,7 +341,8 @@ TEST(ZKMorphingEffectTest, BuildsFromRawValuesIntegersAndTexts) {
     EXPECT_EQ(ZKMorphingLabel::closureKey(ZKMorphingEffect::evaporate, ZKMorphingPhases::appear),
               QStringLiteral("Evaporateappear"));
     EXPECT_FALSE(ZKMorphingLabel::hasLoader(QStringLiteral("ScaleLoad")));
-    for (const char* name : {"EvaporateLoad", "FallLoad", "PixelateLoad"}) {
+    for (const char* name :
+         {"EvaporateLoad", "FallLoad", "PixelateLoad", "SparkleLoad", "BurnLoad", "AnvilLoad"}) {
         EXPECT_TRUE(ZKMorphingLabel::hasLoader(QString::fromLatin1(name))) << name;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "components/morphing/ZKCharacterDiffer.h"
 #include "components/morphing/ZKEffectLoaders.h"
+#include "components/morphing/ZKEmitterView.h"
 #include "components/morphing/ZKMorphingLabelDelegate.h"
 #include "components/morphing/ZKScaleEffect.h"
 #include "platform/display/FrameTimerSource.h"
@@ -386,6 +387,16 @@ void ZKMorphingLabel::drawTextInRect(QPainter& painter, const QRectF& rect) {
         }
         drawCharacter(painter, limbo);
     }
+}
+
+ZKEmitterView* ZKMorphingLabel::emitterView() {
+    if (emitterView_ == nullptr) {
+        emitterView_ = new ZKEmitterView(this, frameTimers_);
+        emitterView_->setGeometry(rect());
+        emitterView_->random().setSeed(random_.next());
+        emitterView_->show();
+    }
+    return emitterView_;
 }
 
 void ZKMorphingLabel::paintEvent(QPaintEvent* /*event*/) {

@@ -25,6 +25,7 @@ namespace vellaro {
 
 class FrameTimer;
 class FrameTimerSource;
+class ZKEmitterView;
 class ZKMorphingLabelDelegate;
 
 using ZKMorphingStartClosure = std::function<void()>;
@@ -132,6 +133,9 @@ public:
     // Draws the current frame (or the plain text when not morphing).
     void drawTextInRect(QPainter& painter, const QRectF& rect);
 
+    // The particle layer of the emitter effects, made on first use over the label's bounds
+    // (and never resized or moved afterwards).
+    ZKEmitterView* emitterView();
     // Random numbers for the effects (and the seed of the emitter view's particles).
     ZKRandom& random() { return random_; }
 
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<FrameTimer> displayLink_;
     bool tempRenderMorphingEnabled_ = true;
     std::optional<ZKTextAttributes> textAttributes_;
+    ZKEmitterView* emitterView_ = nullptr;  // a child widget
 
     FrameTimerSource* frameTimers_;
     QColor textColor_ = Qt::black;
