@@ -1,8 +1,9 @@
 #include "components/morphing/MorphingText.h"
 
 #include "components/morphing/ZKMorphingLabel.h"
-#include "components/morphing/ZKMorphingLabelDelegate.h"
 #include "platform/display/ManualFrameTimerSource.h"
+
+#include "components/RecordingDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 
 namespace vellaro {
 namespace {
-
-class StartCounter : public ZKMorphingLabelDelegate {
-public:
-    void morphingDidStart(ZKMorphingLabel*) override { ++started; }
-    int started = 0;
-};
 
 TEST(MorphingTextTest, MakesACentredWhiteLabel) {
     ManualFrameTimerSource frames;
@@ -34,7 +29,7 @@ TEST(MorphingTextTest, UpdatesApplyEverythingButMorphOnlyOnNewText) {
     font.setPixelSize(24);
     MorphingText value("98.5", ZKMorphingEffect::scale, font, Qt::green, Qt::AlignRight);
     std::unique_ptr<ZKMorphingLabel> label(value.makeView(nullptr, &frames));
-    StartCounter delegate;
+    test::RecordingDelegate delegate;
     label->setDelegate(&delegate);
     value.updateView(*label);
     EXPECT_EQ(delegate.started, 1);

@@ -1,8 +1,9 @@
 #include "components/morphing/ZKMorphingLabel.h"
 
-#include "components/morphing/ZKMorphingLabelDelegate.h"
 #include "platform/display/FrameTimer.h"
 #include "platform/display/ManualFrameTimerSource.h"
+
+#include "components/RecordingDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,6 @@
 
 namespace vellaro {
 namespace {
-
-class RecordingDelegate : public ZKMorphingLabelDelegate {
-public:
-    void morphingDidStart(ZKMorphingLabel*) override { ++started; }
-    void morphingOnProgress(ZKMorphingLabel*, float progress) override {
-        ++progressed;
-        lastProgress = progress;
-    }
-    void morphingDidComplete(ZKMorphingLabel*) override { ++completed; }
-
-    int started = 0;
-    int progressed = 0;
-    int completed = 0;
-    float lastProgress = -1;
-};
 
 class ZKMorphingLabelTest : public ::testing::Test {
 protected:
@@ -56,7 +42,7 @@ protected:
     }
 
     ManualFrameTimerSource frames;
-    RecordingDelegate delegate;
+    test::RecordingDelegate delegate;
     std::unique_ptr<ZKMorphingLabel> label;
 };
 

@@ -2,10 +2,11 @@
 #include "components/morphing/ZKEmitterEffects.h"
 #include "components/morphing/ZKEmitterView.h"
 #include "components/morphing/ZKMorphingLabel.h"
-#include "components/morphing/ZKMorphingLabelDelegate.h"
 
 #include "platform/display/ManualFrameTimerSource.h"
 #include "platform/time/ManualClock.h"
+
+#include "components/RecordingDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 
 namespace vellaro {
 namespace {
-
-class StartCounter : public ZKMorphingLabelDelegate {
-public:
-    void morphingDidStart(ZKMorphingLabel*) override { ++started; }
-    int started = 0;
-};
 
 // Sparkle, burn and anvil on a label driven by manual frames and a manual clock.
 class ZKParticleEffectsTest : public ::testing::Test {
@@ -65,7 +60,7 @@ protected:
 
     ManualClock clock;
     ManualFrameTimerSource frames;
-    StartCounter delegate;
+    test::RecordingDelegate delegate;
     std::unique_ptr<ZKMorphingLabel> label;
 };
 

@@ -82,19 +82,7 @@ ZKCharacterLimbo ZKBurnEffect::appear(ZKMorphingLabel& label, const QString& cha
 }
 
 void ZKBurnEffect::load(ZKMorphingLabel& label) {
-    ZKMorphingLabel* self = &label;
-    const ZKMorphingEffect effect = ZKMorphingEffect::burn;
-    ZKEmitterEffects::loadShared(label, effect, 1.5f);
-    label.effectClosures()[ZKMorphingLabel::closureKey(effect, ZKMorphingPhases::appear)] =
-        [self](const QString& character, int index, float progress) {
-            return appear(*self, character, index, progress);
-        };
-    label.drawingClosures()[ZKMorphingLabel::closureKey(effect, ZKMorphingPhases::draw)] =
-        [self](QPainter& painter, const ZKCharacterLimbo& limbo) {
-            return ZKEmitterEffects::drawMasked(painter, limbo, self->font(), self->textColor());
-        };
-    label.skipFramesClosures()[ZKMorphingLabel::closureKey(effect, ZKMorphingPhases::skipFrames)] =
-        [] { return 1; };
+    ZKEmitterEffects::loadRevealing(label, ZKMorphingEffect::burn, &appear);
 }
 
 }  // namespace vellaro

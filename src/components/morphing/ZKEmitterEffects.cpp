@@ -60,4 +60,20 @@ void ZKEmitterEffects::loadShared(ZKMorphingLabel& label, ZKMorphingEffect effec
         };
 }
 
+void ZKEmitterEffects::loadRevealing(ZKMorphingLabel& label, ZKMorphingEffect effect,
+                                     Appear appear) {
+    ZKMorphingLabel* self = &label;
+    loadShared(label, effect, 1.5f);
+    label.effectClosures()[ZKMorphingLabel::closureKey(effect, ZKMorphingPhases::appear)] =
+        [self, appear](const QString& character, int index, float progress) {
+            return appear(*self, character, index, progress);
+        };
+    label.drawingClosures()[ZKMorphingLabel::closureKey(effect, ZKMorphingPhases::draw)] =
+        [self](QPainter& painter, const ZKCharacterLimbo& limbo) {
+            return drawMasked(painter, limbo, self->font(), self->textColor());
+        };
+    label.skipFramesClosures()[ZKMorphingLabel::closureKey(effect, ZKMorphingPhases::skipFrames)] =
+        [] { return 1; };
+}
+
 }  // namespace vellaro

@@ -27,6 +27,11 @@ public:
                            const QColor& textColor);
     // Stores the start (clearing the emitters), progress and disappear closures of an effect.
     static void loadShared(ZKMorphingLabel& label, ZKMorphingEffect effect, float k);
+    // Sparkle and burn: the shared closures with k 1.5, the appear closure given, the masked
+    // drawing and a redraw on every second frame.
+    using Appear = ZKCharacterLimbo (*)(ZKMorphingLabel& label, const QString& character, int index,
+                                        float progress);
+    static void loadRevealing(ZKMorphingLabel& label, ZKMorphingEffect effect, Appear appear);
 };
 
 }  // namespace vellaro
