@@ -31,7 +31,7 @@ protected:
         cell.birthRate = 10;
         cell.velocity = 100;
         cell.velocityRange = 0;
-        cell.emissionLongitude = std::numbers::pi / 2;  // down
+        cell.emissionLongitude = std::numbers::pi;  // down
         cell.emissionRange = 0;
         cell.xAcceleration = 0;
         cell.yAcceleration = 0;
@@ -136,6 +136,31 @@ TEST_F(ZKEmitterTest, FrameTimerRunsOnlyWhileParticlesLive) {
     frames.tick(30);
     EXPECT_EQ(emitter.layer->particleCount(), 0);
     EXPECT_EQ(frames.liveCount(), 0);
+}
+
+TEST_F(ZKEmitterTest, DirectionsTurnClockwiseFromUp) {
+    const struct {
+        double longitude;
+        QPointF step;
+    } cases[] = {{0, {0, -10}},
+                 {std::numbers::pi / 2, {10, 0}},
+                 {std::numbers::pi, {0, 10}},
+                 {-std::numbers::pi / 2, {-10, 0}}};
+    for (const auto& c : cases) {
+        view.clearEmitters();
+        ZKEmitter emitter = view.makeEmitter("d", "Fragment", 10.0f, [&](auto& layer, auto& cell) {
+            steady(layer, cell);
+            cell.birthRate = 4;
+            cell.velocity = 40;
+            cell.emissionLongitude = c.longitude;
+        });
+        emitter.startEmitting();
+        view.advance(0.25);
+        view.advance(0.25);
+        const QPointF moved = emitter.layer->particles()[0].position - QPointF(50, 20);
+        EXPECT_NEAR(moved.x(), c.step.x(), 1e-9) << c.longitude;
+        EXPECT_NEAR(moved.y(), c.step.y(), 1e-9) << c.longitude;
+    }
 }
 
 TEST_F(ZKEmitterTest, SameSeedSameParticles) {

@@ -9,7 +9,8 @@
 namespace vellaro {
 
 // What one kind of particle looks like and how it moves. Ranges spread a value both ways;
-// speeds change a value per second. Angles are radians, 0 pointing right, pi/2 down.
+// speeds change a value per second. Directions are radians clockwise from straight up: 0 up,
+// pi/2 right, pi down, -pi/2 left.
 struct ZKEmitterCell {
     QString name = QStringLiteral("sparkle");
     QImage contents;           // null: invisible particles

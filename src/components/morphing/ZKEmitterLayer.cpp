@@ -110,7 +110,7 @@ void ZKEmitterLayer::birth(const std::shared_ptr<ZKEmitterCell>& source, ZKRando
     p.position = at;
     const double angle = cell.emissionLongitude + cell.emissionRange * 0.5 * random.symmetric();
     const double speed = cell.velocity + cell.velocityRange * random.symmetric();
-    p.velocity = QPointF(std::cos(angle), std::sin(angle)) * speed;
+    p.velocity = QPointF(std::sin(angle), -std::cos(angle)) * speed;
     p.lifetime =
         std::max(0.0, static_cast<double>(cell.lifetime) + cell.lifetimeRange * random.symmetric());
     p.scale = std::max(0.0, cell.scale + cell.scaleRange * random.symmetric());
