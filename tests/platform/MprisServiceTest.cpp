@@ -11,7 +11,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -267,6 +269,23 @@ TEST(MprisService, EveryChangeIsAnnouncedOnceAndArtworkDrawnPerIdentity) {
     EXPECT_NE(secondArt, firstArt);
     EXPECT_FALSE(QFileInfo::exists(QUrl(firstArt).toLocalFile()));
     EXPECT_TRUE(QFileInfo::exists(QUrl(secondArt).toLocalFile()));
+}
+
+TEST(MprisService, ArtworkLeftByEndedInstancesIsRemovedAtStart) {
+    MprisFixture f;
+    const QString folder = f.folder.filePath(QStringLiteral("art"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString stale = folder + "/nowplaying-2147483000-3.png";  // no such process
+    const QString live = folder + "/nowplaying-1-3.png";            // init is alive
+    const QString other = folder + "/cover.png";
+    for (const QString& path : {stale, live, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(f.service.start());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo::exists(other));
 }
 
 }  // namespace

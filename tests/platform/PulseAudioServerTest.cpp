@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -20,10 +21,10 @@ namespace {
 // folder. It is killed at the end of the test and stops by itself after a minute.
 class PrivateSoundServer {
 public:
-    PrivateSoundServer() {
+    explicit PrivateSoundServer(QString folder) : folder_(std::move(folder)) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", folder_.path());
-        env.insert("HOME", folder_.path());
+        env.insert("XDG_RUNTIME_DIR", folder_);
+        env.insert("HOME", folder_);
         env.remove("PULSE_SERVER");
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -41,7 +42,7 @@ public:
             process_.waitForFinished(1000);
         }
     }
-    QString socket() const { return folder_.filePath("native"); }
+    QString socket() const { return folder_ + "/native"; }
     QString address() const { return "unix:" + socket(); }
     bool ready() {
         QElapsedTimer t;
@@ -62,7 +63,7 @@ public:
     }
 
 private:
-    test::TempFolder folder_;
+    QString folder_;
     QProcess process_;
 };
 
@@ -97,7 +98,8 @@ QString routeUid(const AudioSessionRouteDescription& route) {
 }
 
 TEST(PulseAudioSessionSource, FollowsTheSinksOfARealSoundServer) {
-    PrivateSoundServer server;
+    test::TempFolder folder;
+    PrivateSoundServer server(folder.path());
     ASSERT_TRUE(server.ready()) << "no private PulseAudio server";
     auto* source = new PulseAudioSessionSource(server.address());
     AudioSession session{std::unique_ptr<AudioSessionSource>(source)};
@@ -145,6 +147,35 @@ TEST(PulseAudioSessionSource, FollowsTheSinksOfARealSoundServer) {
     server.pactl({"set-sink-volume", "speakers", "50%"});
     QThread::msleep(300);
     EXPECT_EQ(recorded.size(), settled);
+}
+
+TEST(PulseAudioSessionSource, PicksUpAServerThatStartsLaterOrRestarts) {
+    test::TempFolder folder;
+    const QString address = "unix:" + folder.filePath("native");
+    auto* source = new PulseAudioSessionSource(address, std::chrono::milliseconds(100));
+    AudioSession session{std::unique_ptr<AudioSessionSource>(source)};
+    std::atomic<int> newDevices{0};
+    QObject::connect(
+        &session, &AudioSession::routeChangeNotification, &session,
+        [&](const AudioSessionNotification& n) {
+            if (n.userInfo->value(AudioSessionRouteChangeReasonKey).toULongLong() == 1) {
+                ++newDevices;
+            }
+        },
+        Qt::DirectConnection);
+    QThread::msleep(300);
+    EXPECT_FALSE(source->isConnected());
+
+    for (int run = 0; run < 2; ++run) {
+        PrivateSoundServer server(folder.path());
+        ASSERT_TRUE(server.ready()) << "run " << run;
+        ASSERT_TRUE(waitFor([&] { return source->isConnected(); }, 8000)) << "run " << run;
+        ASSERT_TRUE(waitFor([&] { return routeUid(session.currentRoute()) == "speakers"; }));
+        const int before = newDevices.load();
+        server.pactl({"load-module", "module-null-sink", "sink_name=usb"});
+        EXPECT_TRUE(waitFor([&] { return newDevices.load() > before; })) << "run " << run;
+    }
+    EXPECT_TRUE(waitFor([&] { return !source->isConnected(); }));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <pulse/proplist.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
+
+#include <algorithm>
 
 namespace vellaro {
 
@@ -36,8 +39,9 @@ AudioSessionPortType portType(const pa_sink_port_info* port, bool bluetooth) {
 
 }  // namespace
 
-PulseAudioSessionSource::PulseAudioSessionSource(QString serverAddress)
-    : serverAddress_(std::move(serverAddress)) {}
+PulseAudioSessionSource::PulseAudioSessionSource(QString serverAddress,
+                                                 std::chrono::milliseconds retryDelay)
+    : serverAddress_(std::move(serverAddress)), retryDelay_(retryDelay) {}
 
 PulseAudioSessionSource::~PulseAudioSessionSource() {
     stop();
@@ -51,24 +55,67 @@ void PulseAudioSessionSource::start(Sink* sink) {
     if (!loop_) {
         return;
     }
+    sink_ = sink;
+    stopping_ = false;
+    nextRetry_ = retryDelay_;
+    connectContext();
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        stop();
+    }
+}
+
+void PulseAudioSessionSource::connectContext() {
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vellaro");
     pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "vellaro");
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Vellaro", props);
     pa_proplist_free(props);
     if (!context_) {
-        stop();
         return;
     }
-    sink_ = sink;
+    reading_ = false;
+    readAgain_ = false;
     pa_context_set_state_callback(context_, &PulseAudioSessionSource::contextStateChanged, this);
     const QByteArray server = serverAddress_.toUtf8();
     if (pa_context_connect(context_, server.isEmpty() ? nullptr : server.constData(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        pa_threaded_mainloop_start(loop_) < 0) {
-        // No server: nothing to watch.
-        stop();
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        scheduleRetry();
     }
+}
+
+void PulseAudioSessionSource::dropContext() {
+    if (!context_) {
+        return;
+    }
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
+void PulseAudioSessionSource::scheduleRetry() {
+    // No server yet, or it went away (a restart): try again, less often each time.
+    if (stopping_ || retry_) {
+        return;
+    }
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    timeval when{};
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, static_cast<pa_usec_t>(nextRetry_.count()) * PA_USEC_PER_MSEC);
+    nextRetry_ = std::min(nextRetry_ * 2, std::chrono::milliseconds(30000));
+    retry_ = api->time_new(
+        api, &when,
+        [](pa_mainloop_api* a, pa_time_event* event, const timeval*, void* self) {
+            auto* source = static_cast<PulseAudioSessionSource*>(self);
+            a->time_free(event);
+            source->retry_ = nullptr;
+            source->dropContext();
+            if (!source->stopping_) {
+                source->connectContext();
+            }
+        },
+        this);
 }
 
 void PulseAudioSessionSource::stop() {
@@ -77,17 +124,14 @@ void PulseAudioSessionSource::stop() {
     }
     pa_threaded_mainloop_lock(loop_);
     sink_ = nullptr;
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
+    stopping_ = true;
+    if (retry_) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
+        retry_ = nullptr;
     }
+    dropContext();
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_stop(loop_);
-    if (context_) {
-        pa_context_unref(context_);
-        context_ = nullptr;
-    }
     pa_threaded_mainloop_free(loop_);
     loop_ = nullptr;
     connected_ = false;
@@ -108,6 +152,7 @@ void PulseAudioSessionSource::contextStateChanged(pa_context* context, void* sel
     switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY: {
             source->connected_ = true;
+            source->nextRetry_ = source->retryDelay_;
             pa_context_set_subscribe_callback(
                 context,
                 [](pa_context* c, pa_subscription_event_type_t type, uint32_t index, void* s) {
@@ -126,6 +171,7 @@ void PulseAudioSessionSource::contextStateChanged(pa_context* context, void* sel
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
             source->connected_ = false;
+            source->scheduleRetry();
             break;
         default:
             break;
@@ -156,9 +202,11 @@ void PulseAudioSessionSource::refresh() {
 void PulseAudioSessionSource::serverInfoRead(pa_context* context, const pa_server_info* info,
                                              void* self) {
     auto* source = static_cast<PulseAudioSessionSource*>(self);
-    if (info) {
-        source->next_.defaultSink = text(info->default_sink_name);
+    if (!info) {
+        source->reading_ = false;
+        return;
     }
+    source->next_.defaultSink = text(info->default_sink_name);
     if (pa_operation* op =
             pa_context_get_sink_info_list(context, &PulseAudioSessionSource::sinkInfoRead, self)) {
         pa_operation_unref(op);
@@ -170,7 +218,12 @@ void PulseAudioSessionSource::serverInfoRead(pa_context* context, const pa_serve
 void PulseAudioSessionSource::sinkInfoRead(pa_context*, const pa_sink_info* info, int eol,
                                            void* self) {
     auto* source = static_cast<PulseAudioSessionSource*>(self);
-    if (eol != 0) {
+    if (eol < 0) {
+        // A failed reading says nothing about the outputs.
+        source->reading_ = false;
+        return;
+    }
+    if (eol > 0) {
         source->finishReading();
         return;
     }

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <chrono>
+
 struct pa_context;
+struct pa_time_event;
 struct pa_threaded_mainloop;
 struct pa_server_info;
 struct pa_sink_info;
@@ -13,11 +16,14 @@ struct pa_sink_info;
 namespace vellaro {
 
 // Watches the PulseAudio (or PipeWire) server's sinks and ports on a thread of its own and
-// reports route changes. Without a server it reports nothing and fails nothing.
+// reports route changes. Without a server it reports nothing and fails nothing; a server that
+// starts later, or restarts, is picked up.
 class PulseAudioSessionSource final : public AudioSessionSource {
 public:
-    // An empty server address uses the user's default server.
-    explicit PulseAudioSessionSource(QString serverAddress = {});
+    // An empty server address uses the user's default server. Without a server, or after it
+    // went away, connecting is tried again after the delay, doubled each time up to 30 s.
+    explicit PulseAudioSessionSource(
+        QString serverAddress = {}, std::chrono::milliseconds retryDelay = std::chrono::seconds(2));
     ~PulseAudioSessionSource() override;
 
     void start(Sink* sink) override;
@@ -32,15 +38,22 @@ private:
     static void serverInfoRead(pa_context* context, const pa_server_info* info, void* self);
     static void sinkInfoRead(pa_context* context, const pa_sink_info* info, int eol, void* self);
 
+    void connectContext();
+    void dropContext();
+    void scheduleRetry();
     void refresh();
     void finishReading();
 
     QString serverAddress_;
+    std::chrono::milliseconds retryDelay_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     // Below: owned by the loop's thread (or guarded by the loop's lock).
     Sink* sink_ = nullptr;
     bool connected_ = false;
+    bool stopping_ = false;
+    pa_time_event* retry_ = nullptr;
+    std::chrono::milliseconds nextRetry_{0};
     bool haveSnapshot_ = false;
     bool reading_ = false;
     bool readAgain_ = false;

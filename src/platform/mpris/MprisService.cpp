@@ -11,6 +11,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSaveFile>
@@ -70,10 +71,25 @@ QString MprisService::defaultArtworkFolder() {
            QStringLiteral("/vellaro/nowplaying");
 }
 
+void MprisService::removeStaleArtwork() const {
+    // Files left by instances that ended without cleaning up (a crash).
+    const QDir folder(artworkFolder_);
+    const QStringList files = folder.entryList({QStringLiteral("nowplaying-*.png")}, QDir::Files);
+    for (const QString& name : files) {
+        bool ok = false;
+        const qint64 pid = name.section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
+        if (ok && pid != QCoreApplication::applicationPid() &&
+            !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
+
 bool MprisService::start() {
     if (started_) {
         return true;
     }
+    removeStaleArtwork();
     if (!connection_.isConnected() ||
         !connection_.registerObject(objectPath, this, QDBusConnection::ExportAdaptors)) {
         return false;

@@ -50,6 +50,7 @@ public:
 
 private:
     void refresh();
+    void removeStaleArtwork() const;
     // The artwork's address once its file is written; empty while it is being written.
     QString artworkUrl(const NowPlayingArtwork& artwork);
     void artworkWritten(quint64 serial, const QString& identity, const QString& path, bool ok);
