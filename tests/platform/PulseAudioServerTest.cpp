@@ -1,5 +1,6 @@
 #include "platform/audiosession/AudioSession.h"
 #include "platform/audiosession/PulseAudioSessionSource.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
-#include <QProcess>
 #include <QThread>
 
 #include <atomic>
@@ -17,55 +17,7 @@
 namespace vellaro {
 namespace {
 
-// A private PulseAudio server with one null sink ("speakers"), on a socket in a temporary
-// folder. It is killed at the end of the test and stops by itself after a minute.
-class PrivateSoundServer {
-public:
-    explicit PrivateSoundServer(QString folder) : folder_(std::move(folder)) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", folder_);
-        env.insert("HOME", folder_);
-        env.remove("PULSE_SERVER");
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start("timeout",
-                       {"60", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                        "--disable-shm=yes", "--use-pid-file=no", "-L",
-                        "module-native-protocol-unix auth-anonymous=1 socket=" + socket(), "-L",
-                        "module-null-sink sink_name=speakers"});
-    }
-    ~PrivateSoundServer() {
-        // timeout hands the signal on to the server.
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(1000);
-        }
-    }
-    QString socket() const { return folder_ + "/native"; }
-    QString address() const { return "unix:" + socket(); }
-    bool ready() {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000) {
-            if (QFileInfo::exists(socket()) && pactl({"info"}).contains("Server String")) {
-                return true;
-            }
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    QString pactl(const QStringList& arguments) {
-        QProcess p;
-        p.start("pactl", QStringList{"-s", address()} + arguments);
-        p.waitForFinished(5000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    QString folder_;
-    QProcess process_;
-};
+using test::PrivateSoundServer;
 
 bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
     QElapsedTimer t;

@@ -11,6 +11,7 @@
 #include "playback/PlayerStreamMetadata.h"
 #include "playback/SongSearch.h"
 #include "support/LoopbackHttpsServer.h"
+#include "support/PrivateSoundServer.h"
 #include "support/StreamServer.h"
 #include "support/TestEnvironment.h"
 
@@ -18,6 +19,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QProcess>
 #include <QSslSocket>
 
 #include <vector>
@@ -223,6 +225,43 @@ TEST(PlayerAudioSessionHandler, InterruptionsPauseAndResumeTheRealPlayer) {
     source->beginInterruption();
     clock.runPosted();
     EXPECT_TRUE(rig.player->isPlaying());
+}
+
+TEST(PlayerAudioSessionHandler, AnotherProgramTakingTheSoundInterruptsPlayback) {
+    // A sound server that corks music streams while a phone stream plays.
+    test::TempFolder folder;
+    test::PrivateSoundServer server(folder.path(), {"module-role-cork"});
+    ASSERT_TRUE(server.ready()) << "no private PulseAudio server";
+    auto* source = new ManualAudioSessionSource;
+    AudioSession session{std::unique_ptr<AudioSessionSource>(source)};
+    AudioSession::setShared(&session);
+    PlayerAudioSessionHandler handler(session, Clock::shared());
+    test::StreamServer streams;
+    auto reachability = std::make_shared<FakeReachability>(reachability::kReachable);
+    NotificationCenter notifications;
+    MediaOutput output;
+    output.audioSink =
+        QStringLiteral("pulsesink server=%1 stream-properties=\"props,media.role=music\"")
+            .arg(server.address());
+    {
+        Player player(output, reachability, notifications);
+        player.setAudioSession(&handler);
+        player.setRadioURL(streams.url("/music"));
+        ASSERT_TRUE(waitUntil([&] {
+            return player.state() == PlayerManagerState::loadingFinished && player.isPlaying();
+        }));
+
+        QProcess call;
+        call.setStandardInputFile(QStringLiteral("/dev/zero"));
+        call.start("pacat", {"--server=" + server.address(), "--property=media.role=phone"});
+        EXPECT_TRUE(
+            waitUntil([&] { return player.playbackState() == PlayerPlaybackState::paused; }));
+        call.kill();
+        call.waitForFinished(3000);
+        EXPECT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+        player.setAudioSession(nullptr);
+    }
+    AudioSession::setShared(nullptr);
 }
 
 TEST(PlayerServices, TheSharedPlayerPublishesOverMpris) {
