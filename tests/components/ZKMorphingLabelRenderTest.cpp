@@ -133,3 +133,58 @@ TEST_F(ZKMorphingLabelRenderTest, EvaporatingDigitRisesAndFadesWhileTheNewOneRis
 
 }  // namespace
 }  // namespace vellaro
+
+namespace vellaro {
+namespace {
+
+// The colour of the most opaque pixel of an image.
+QColor strongest(const QImage& image) {
+    QRgb best = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > qAlpha(best)) {
+                best = image.pixel(x, y);
+            }
+        }
+    }
+    return QColor::fromRgba(best);
+}
+
+TEST(ZKMorphingLabelAttributesTest, AttributesColourTheDefaultDrawingOnly) {
+    ManualFrameTimerSource frames;
+    ZKMorphingLabel label(nullptr, &frames);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    label.setFont(font);
+    label.resize(120, 80);
+    label.setTextColor(Qt::white);
+    label.setTextAttributes(ZKTextAttributes{QColor(Qt::red), std::nullopt});
+    const auto render = [&label] {
+        QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        label.render(&image);
+        return image;
+    };
+
+    // Scale: drawn the default way, where the attribute replaces the faded text colour whole.
+    label.setText(QStringLiteral("8"));
+    frames.tick(20);
+    const QColor arrived = strongest(render());
+    EXPECT_EQ(arrived.alpha(), 255);
+    EXPECT_EQ(arrived.red(), 255);
+    EXPECT_EQ(arrived.green(), 0);
+
+    while (label.isMorphing()) {
+        frames.tick();
+    }
+    label.setMorphingEffect(ZKMorphingEffect::fall);
+    label.setText(QString());  // the 8 falls, drawn by the effect itself
+    frames.tick(10);
+    const QColor falling = strongest(render());
+    EXPECT_EQ(falling.alpha(), 255);
+    EXPECT_EQ(falling.red(), 255);
+    EXPECT_EQ(falling.green(), 255);  // the text colour, not the attribute's
+}
+
+}  // namespace
+}  // namespace vellaro
