@@ -206,10 +206,14 @@ TEST_F(StoreSetupTest, SaveWithoutChangesLeavesTheStoreFilesUntouched) {
     CoreDataShared::insertFavorite(*station(QStringLiteral("a"), 0));
     const auto before = test::storeFilesState(storePath());
     ASSERT_TRUE(before[0].exists);
+    int saves = 0;
+    CoreDataShared::mainQueueContext()->addDidSaveObserver(
+        [&](const ContextSaveNotice&) { ++saves; });
     clock_.advance(std::chrono::seconds(2));
     CoreDataShared::saveContext();
     CoreDataShared::fetchAllFavorites();
     CoreDataShared::saveContext();
+    EXPECT_EQ(saves, 0);
     EXPECT_EQ(test::storeFilesState(storePath()), before);
 }
 

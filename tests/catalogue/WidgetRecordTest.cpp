@@ -177,6 +177,28 @@ TEST_F(WidgetRecordTest, UpdateWithoutARowSavesNothingAndStillReloadsOnce) {
     EXPECT_EQ(test::storeFilesState(storePath()), before);
 }
 
+TEST_F(WidgetRecordTest, RepeatingTheSameUpdateSavesNothingButStillReloads) {
+    CoreDataShared::insertWidgetState(holder(QStringLiteral("x")));
+    const QDateTime when = clock_.now();
+    auto tick = [&] {
+        CoreDataShared::updateWidgetState(0.5f, true, true, true, when, std::nullopt, std::nullopt,
+                                          0, QString(), 0);
+    };
+    tick();
+    const auto before = test::storeFilesState(storePath());
+    int saves = 0;
+    const int token = CoreDataShared::mainQueueContext()->addDidSaveObserver(
+        [&](const ContextSaveNotice&) { ++saves; });
+    for (int second = 0; second < 3; ++second) {
+        clock_.advance(1s);
+        tick();
+    }
+    CoreDataShared::mainQueueContext()->removeDidSaveObserver(token);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(widgets_.reloads, 4);
+    EXPECT_EQ(test::storeFilesState(storePath()), before);
+}
+
 TEST_F(WidgetRecordTest, WidgetIsToldToReloadOnlyAfterTheRowIsSaved) {
     CoreDataShared::insertWidgetState(holder(QStringLiteral("x")));
     bool playingWhenTold = true;

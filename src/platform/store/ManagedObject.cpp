@@ -39,7 +39,13 @@ void ManagedObject::setValue(const QString& key, const QVariant& value) {
             QStringLiteral("%1 has no attribute %2").arg(entity_->name(), key).toStdString());
     }
     const auto slot = static_cast<size_t>(index);
-    values_[slot] = entity_->attributes()[index].coerce(value);
+    QVariant coerced = entity_->attributes()[index].coerce(value);
+    // Writing the value an attribute already holds changes nothing, so saves nothing.
+    if (coerced.isValid() == values_[slot].isValid() &&
+        (!coerced.isValid() || coerced == values_[slot])) {
+        return;
+    }
+    values_[slot] = std::move(coerced);
     if (state_ == State::Registered || state_ == State::Deleted) {
         if (!changed_flags_[slot]) {
             changed_flags_[slot] = true;
@@ -49,10 +55,6 @@ void ManagedObject::setValue(const QString& key, const QVariant& value) {
             context_->noteUpdated(this);
         }
     }
-}
-
-bool ManagedObject::hasChangedValue(int index) const {
-    return changed_flags_[static_cast<size_t>(index)];
 }
 
 }  // namespace vellaro

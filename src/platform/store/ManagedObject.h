@@ -30,7 +30,8 @@ public:
     // The attribute's value, invalid when empty (or when the entity has no such attribute);
     // dates in local time.
     QVariant value(const QString& key) const;
-    // Sets an attribute of the entity; throws std::invalid_argument for any other name.
+    // Sets an attribute of the entity (the value it already holds is no change); throws
+    // std::invalid_argument for any other name.
     void setValue(const QString& key, const QVariant& value);
 
     bool isInserted() const { return state_ == State::Inserted; }
@@ -42,8 +43,6 @@ public:
 private:
     friend class ObjectContext;
     enum class State { Detached, Inserted, Registered, Deleted, Removed };
-
-    bool hasChangedValue(int index) const;
 
     const EntityDescription* entity_;
     ObjectContext* context_ = nullptr;

@@ -202,6 +202,10 @@ TEST_F(ObjectContextTest, ChangesAreTrackedUntilSavedAndReportedToObservers) {
     EXPECT_FALSE(a->objectID().isTemporary());
     EXPECT_EQ(notices[0].sender, context_.get());
 
+    // Writing what an attribute already holds is no change.
+    a->setValue(QStringLiteral("title"), QStringLiteral("a"));
+    a->setValue(QStringLiteral("created"), QVariant());
+    EXPECT_FALSE(context_->hasChanges());
     a->setValue(QStringLiteral("title"), QStringLiteral("a2"));
     EXPECT_TRUE(context_->hasChanges());
     EXPECT_TRUE(a->isUpdated());
