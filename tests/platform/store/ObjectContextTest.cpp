@@ -291,6 +291,34 @@ TEST_F(ObjectContextTest, PrivateContextTakesInMergedChangesOnItsOwnThread) {
     });
 }
 
+TEST_F(ObjectContextTest, AReaderInAnotherProgramNeitherBlocksNorSeesAHalfSave) {
+    note(*context_, QStringLiteral("a"), 1);
+    save(*context_);
+    // The widget in the middle of reading the store.
+    sqlite3* widget = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.toUtf8().constData(), &widget, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(widget, "BEGIN; SELECT count(*) FROM Note;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    note(*context_, QStringLiteral("b"), 2);
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    save(*context_);
+    EXPECT_LT(QDateTime::currentMSecsSinceEpoch() - started, 1000);
+
+    auto count = [&] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(widget, "SELECT count(*) FROM Note", -1, &statement, nullptr);
+        const int n = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return n;
+    };
+    EXPECT_EQ(count(), 1) << "a reader keeps the view it started with";
+    sqlite3_exec(widget, "COMMIT", nullptr, nullptr, nullptr);
+    EXPECT_EQ(count(), 2);
+    sqlite3_close(widget);
+}
+
 TEST_F(ObjectContextTest, FailedSaveWritesNothingAndKeepsTheChanges) {
     note(*context_, QStringLiteral("a"), 1);
     save(*context_);
