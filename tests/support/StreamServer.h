@@ -37,6 +37,7 @@ public:
         QByteArray target;
         bool icyMetadata = false;
         QByteArray userAgent;
+        std::chrono::steady_clock::time_point received;
     };
 
     explicit StreamServer(std::chrono::seconds maxLifetime = std::chrono::seconds(600));
