@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,8 @@ QString query(bool burst, const QString& who, int trial) {
 struct Sample {
     double fromStart;
     double fromRequest;
+    // Between the first request and the second (ours: the playability check's share).
+    double betweenRequests = 0;
 };
 
 // Our player: from radioURL to the first buffer at the sink.
@@ -102,7 +105,17 @@ std::optional<Sample> ourFirstAudio(Player& player, std::atomic<qint64>& firstNs
         return std::nullopt;
     }
     const SteadyClock::time_point at{SteadyClock::duration(first)};
-    return Sample{ms(at - start), ms(at - *request)};
+    Sample sample{ms(at - start), ms(at - *request)};
+    std::vector<SteadyClock::time_point> times;
+    for (const auto& r : server.requests()) {
+        if (r.target == path.toUtf8()) {
+            times.push_back(r.received);
+        }
+    }
+    if (times.size() >= 2) {
+        sample.betweenRequests = ms(times[1] - times[0]);
+    }
+    return sample;
 }
 
 // Another program: from its start to the first line that shows decoded audio at its output.
@@ -156,12 +169,13 @@ void firstAudio(benchmark::State& state) {
     const bool mpv = haveProgram(QStringLiteral("mpv"));
 
     for (auto _ : state) {
-        std::vector<double> ours, oursReq, gst, gstReq, mpvStart, mpvReq;
+        std::vector<double> ours, oursReq, oursCheck, gst, gstReq, mpvStart, mpvReq;
         for (int i = 0; i < kTrials; ++i) {
             const QString a = query(burst, QStringLiteral("ours"), i);
             if (auto s = ourFirstAudio(player, firstNs, server, a)) {
                 ours.push_back(s->fromStart);
                 oursReq.push_back(s->fromRequest);
+                oursCheck.push_back(s->betweenRequests);
             }
             pump(50);
             const QString b = query(burst, QStringLiteral("gst"), i);
@@ -186,6 +200,7 @@ void firstAudio(benchmark::State& state) {
         }
         state.counters["vellaro_ms"] = median(ours);
         state.counters["vellaro_from_request_ms"] = median(oursReq);
+        state.counters["vellaro_check_ms"] = median(oursCheck);
         state.counters["gst_play_ms"] = median(gst);
         state.counters["gst_play_from_request_ms"] = median(gstReq);
         state.counters["gst_play_ratio"] = median(gst) / std::max(0.001, median(ours));
@@ -297,11 +312,8 @@ int playChild(int argc, char** argv) {
     player.setDelegate(&counter);
     player.setRadioURL(QUrl(QString::fromLocal8Bit(argv[2])));
     const int seconds = std::atoi(argv[3]);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < seconds * 1000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
+    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    app.exec();
     player.setRadioURL(std::nullopt);
     return std::min(counter.rebuffers, 100);
 }

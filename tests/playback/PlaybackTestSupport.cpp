@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+
 namespace vellaro::test {
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -25,8 +27,11 @@ void runFor(std::chrono::milliseconds duration) {
 
 void RecordingPlayerDelegate::radioPlayerPlayerStateDidChange(Player& player,
                                                               PlayerManagerState state) {
+    const bool finishedBefore = std::find(states.begin(), states.end(),
+                                          PlayerManagerState::loadingFinished) != states.end();
     states.push_back(state);
-    if (retryOnError && state == PlayerManagerState::error) {
+    if ((retryOnError && state == PlayerManagerState::error) ||
+        (retryOnStall && finishedBefore && state == PlayerManagerState::loading)) {
         player.retryStream();
     }
 }

@@ -56,6 +56,8 @@ struct AddressCase {
     std::function<QUrl()> url;
     S finalState;
     bool audio;
+    // Not playable drops the media player; a media player that fails keeps everything.
+    bool dropsPlayer = false;
 };
 
 TEST_F(PlayerStreamTest, EachKindOfAddressEndsInItsState) {
@@ -63,10 +65,12 @@ TEST_F(PlayerStreamTest, EachKindOfAddressEndsInItsState) {
         {"mp3", [] { return server->url("/a?fmt=mp3"); }, S::loadingFinished, true},
         {"aac", [] { return server->url("/a?fmt=aac"); }, S::loadingFinished, true},
         {"mp3 with burst", [] { return server->url("/a?burst=65536"); }, S::loadingFinished, true},
-        {"404", [] { return server->url("/a?status=404"); }, S::error, false},
-        {"500", [] { return server->url("/a?status=500"); }, S::error, false},
-        {"web page", [] { return server->url("/a?html=1"); }, S::error, false},
-        {"refused", [] { return StreamServer::refusedUrl(); }, S::error, false},
+        {"404", [] { return server->url("/a?status=404"); }, S::error, false, true},
+        {"500", [] { return server->url("/a?status=500"); }, S::error, false, true},
+        {"web page", [] { return server->url("/a?html=1"); }, S::error, false, true},
+        {"web page declared as audio", [] { return server->url("/a?html=1&type=audio/mpeg"); },
+         S::error, false},
+        {"refused", [] { return StreamServer::refusedUrl(); }, S::error, false, true},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,8 +87,8 @@ TEST_F(PlayerStreamTest, EachKindOfAddressEndsInItsState) {
         } else {
             runFor(300ms);
             EXPECT_EQ(rig.player->state(), S::error);
-            EXPECT_EQ(rig.player->player(), nullptr);
-            EXPECT_EQ(rig.player->playerItem(), nullptr);
+            EXPECT_EQ(rig.player->player() == nullptr, c.dropsPlayer);
+            EXPECT_EQ(rig.player->playerItem() == nullptr, c.dropsPlayer);
             EXPECT_EQ(rig.buffers(), before);
         }
     }
@@ -220,6 +224,22 @@ TEST_F(PlayerStreamTest, ARetryAfterTheServerClosesBringsTheAudioBack) {
     ASSERT_TRUE(reaches(S::loadingFinished));
     EXPECT_TRUE(rig.audioFlows());
     EXPECT_EQ(rig.player->playbackState(), P::playing);
+}
+
+TEST_F(PlayerStreamTest, ARetryThatFindsTheStreamKeepingUpRestartsTheStation) {
+    // The stream stalls briefly: by the time the retry looks, the item keeps up again, so the
+    // retry starts the station's address afresh (a new playability check).
+    const char* target = "/brief?stallAfter=24000&stallFor=1800&faults=2";
+    auto station = RadioObject::init("Norway", "NO", "Brief FM", 0, CurrentRadioType::fm, "brief",
+                                     server->url(target).toString(), 98.1, "98.1");
+    rig.player->setCurrentRadioStation(station);
+    rig.delegate.retryOnStall = true;
+    ASSERT_TRUE(playing(target));
+    ASSERT_TRUE(waitUntil([&] { return probes(target) == 2; }, 6000ms));
+    rig.delegate.retryOnStall = false;
+    ASSERT_TRUE(reaches(S::loadingFinished));
+    EXPECT_EQ(rig.player->currentRadioStation(), station);
+    EXPECT_TRUE(rig.audioFlows());
 }
 
 TEST_F(PlayerStreamTest, NoRecheckWhileTheNetworkIsDownAndOneWhenItReturns) {

@@ -302,9 +302,11 @@ void StreamServer::serve(int fd) {
         const QByteArray body =
             "<!DOCTYPE html>\n<html><head><title>Radio</title></head><body><p>This station moved."
             "</p></body></html>\n";
-        sendAll(fd,
-                "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        const QByteArray type = query.hasQueryItem(QStringLiteral("type"))
+                                    ? query.queryItemValue(QStringLiteral("type")).toUtf8()
+                                    : QByteArray("text/html; charset=utf-8");
+        sendAll(fd, "HTTP/1.0 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
         finish();
         return;
     }

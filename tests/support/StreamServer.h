@@ -24,7 +24,7 @@ namespace vellaro::test {
 //   titles=A|B           StreamTitle texts, in turn; titleEvery=ms between changes (2000)
 //   titleEncoding=latin1 send the titles in Latin-1 instead of UTF-8
 //   status=N             answer with this HTTP status and a short text body
-//   html=1               answer with a web page
+//   html=1               answer with a web page (type=T: declared as T)
 //   delay=ms             wait before the first byte of the answer
 //   closeAfter=N         close the connection after N bytes of audio
 //   stallAfter=N&stallFor=ms   stop sending after N bytes of audio for a while, then go on

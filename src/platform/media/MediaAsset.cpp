@@ -20,6 +20,52 @@ void stopPipeline(GstElement* pipeline) {
     gst_object_unref(pipeline);
 }
 
+// Caps for a declared content type that names a streaming audio format, else none.
+GstCaps* capsForContentType(const gchar* contentType) {
+    const QByteArray type = QByteArray(contentType).split(';').value(0).trimmed().toLower();
+    const char* caps = nullptr;
+    if (type == "audio/mpeg" || type == "audio/mp3" || type == "audio/x-mpeg" ||
+        type == "audio/mpeg3") {
+        caps = "audio/mpeg, mpegversion=(int)1";
+    } else if (type == "audio/aac" || type == "audio/aacp" || type == "audio/x-aac") {
+        caps = "audio/mpeg, mpegversion=(int)4, stream-format=(string)adts";
+    } else if (type == "audio/ogg" || type == "application/ogg" || type == "audio/opus") {
+        caps = "application/ogg";
+    } else if (type == "audio/flac" || type == "audio/x-flac") {
+        caps = "audio/x-flac";
+    } else if (type == "application/vnd.apple.mpegurl" || type == "application/x-mpegurl") {
+        caps = "application/x-hls";
+    }
+    return caps != nullptr ? gst_caps_from_string(caps) : nullptr;
+}
+
+// Whether the response headers of a successful answer declare a format we can play.
+bool declaresPlayableFormat(const GstStructure* headers) {
+    guint status = 0;
+    if (!gst_structure_get_uint(headers, "http-status-code", &status) || status < 200 ||
+        status > 299) {
+        return false;
+    }
+    const GstStructure* response = nullptr;
+    if (!gst_structure_get(headers, "response-headers", GST_TYPE_STRUCTURE, &response, nullptr)) {
+        return false;
+    }
+    bool playable = false;
+    const int fields = gst_structure_n_fields(response);
+    for (int i = 0; i < fields && !playable; ++i) {
+        const gchar* name = gst_structure_nth_field_name(response, i);
+        const gchar* value = g_ascii_strcasecmp(name, "Content-Type") == 0
+                                 ? gst_structure_get_string(response, name)
+                                 : nullptr;
+        if (GstCaps* caps = value != nullptr ? capsForContentType(value) : nullptr) {
+            playable = gst::canHandle(caps);
+            gst_caps_unref(caps);
+        }
+    }
+    gst_structure_free(const_cast<GstStructure*>(response));
+    return playable;
+}
+
 }  // namespace
 
 std::shared_ptr<MediaAsset> MediaAsset::assetWithURL(const QUrl& url) {
@@ -98,10 +144,19 @@ void MediaAsset::loadPlayableAsync(Completion completion) {
     gst_bus_set_sync_handler(
         bus,
         [](GstBus*, GstMessage* message, gpointer data) -> GstBusSyncReply {
-            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR ||
-                GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+            const GstMessageType type = GST_MESSAGE_TYPE(message);
+            if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS) {
                 if (auto asset = static_cast<Weak*>(data)->lock()) {
                     asset->finish(MediaKeyStatus::failed, false);
+                }
+            } else if (type == GST_MESSAGE_ELEMENT &&
+                       gst_message_has_name(message, "http-headers")) {
+                // A declared audio format settles it before any data; anything else is
+                // recognised from the data itself.
+                if (declaresPlayableFormat(gst_message_get_structure(message))) {
+                    if (auto asset = static_cast<Weak*>(data)->lock()) {
+                        asset->finish(MediaKeyStatus::loaded, true);
+                    }
                 }
             }
             return GST_BUS_DROP;
