@@ -30,9 +30,11 @@ void RecordingPlayerDelegate::radioPlayerPlayerStateDidChange(Player& player,
     const bool finishedBefore = std::find(states.begin(), states.end(),
                                           PlayerManagerState::loadingFinished) != states.end();
     states.push_back(state);
-    if ((retryOnError && state == PlayerManagerState::error) ||
-        (retryOnStall && finishedBefore && state == PlayerManagerState::loading)) {
+    if (retryOnError && state == PlayerManagerState::error) {
         player.retryStream();
+    }
+    if (onStall && finishedBefore && state == PlayerManagerState::loading) {
+        onStall(player);
     }
 }
 

@@ -32,8 +32,8 @@ public:
     std::vector<PlayerPlaybackState> playbackStates;
     std::vector<std::optional<QUrl>> items;
     bool retryOnError = false;
-    // Calls retryStream when the stream goes back to loading after it had finished loading.
-    bool retryOnStall = false;
+    // Runs when the stream goes back to loading after it had finished loading.
+    std::function<void(Player&)> onStall;
 
     void radioPlayerPlayerStateDidChange(Player& player, PlayerManagerState state) override;
     void radioPlayerPlaybackStateDidChange(Player& player, PlayerPlaybackState state) override;

@@ -227,16 +227,19 @@ TEST_F(PlayerStreamTest, ARetryAfterTheServerClosesBringsTheAudioBack) {
 }
 
 TEST_F(PlayerStreamTest, ARetryThatFindsTheStreamKeepingUpRestartsTheStation) {
-    // The stream stalls briefly: by the time the retry looks, the item keeps up again, so the
-    // retry starts the station's address afresh (a new playability check).
-    const char* target = "/brief?stallAfter=24000&stallFor=1800&faults=2";
+    // The stream stalls; right after the retry is asked for, the server goes on, so by the time
+    // the retry looks the item keeps up again and it starts the station's address afresh.
+    const char* target = "/brief?stallAfter=24000&stallFor=30000&faults=2";
     auto station = RadioObject::init("Norway", "NO", "Brief FM", 0, CurrentRadioType::fm, "brief",
                                      server->url(target).toString(), 98.1, "98.1");
     rig.player->setCurrentRadioStation(station);
-    rig.delegate.retryOnStall = true;
+    rig.delegate.onStall = [](Player& player) {
+        player.retryStream();
+        server->releaseStalls();
+    };
     ASSERT_TRUE(playing(target));
-    ASSERT_TRUE(waitUntil([&] { return probes(target) == 2; }, 6000ms));
-    rig.delegate.retryOnStall = false;
+    ASSERT_TRUE(waitUntil([&] { return probes(target) == 2; }, 8000ms));
+    rig.delegate.onStall = nullptr;
     ASSERT_TRUE(reaches(S::loadingFinished));
     EXPECT_EQ(rig.player->currentRadioStation(), station);
     EXPECT_TRUE(rig.audioFlows());

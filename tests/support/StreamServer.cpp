@@ -354,7 +354,11 @@ void StreamServer::serve(int fd) {
         }
         if (!stalled && stallAfter >= 0 && sent >= stallAfter) {
             stalled = true;
-            waitFor(stallFor);
+            const int release = stallRelease_.load();
+            const auto until = Clock::now() + stallFor;
+            while (!stopping() && Clock::now() < until && stallRelease_.load() == release) {
+                std::this_thread::sleep_for(milliseconds(5));
+            }
             // The lost time is not made up with a burst.
             start = Clock::now() - milliseconds(sent * 1000 / bytesPerSecond) +
                     milliseconds(burst * 1000 / bytesPerSecond);

@@ -55,6 +55,8 @@ public:
     int openStreams() const { return openStreams_.load(); }
     // Closes every open connection now.
     void dropAllConnections();
+    // Ends the stalls in progress now.
+    void releaseStalls() { ++stallRelease_; }
 
     // An address on 127.0.0.1 where nothing listens.
     static QUrl refusedUrl(const QString& pathAndQuery = QStringLiteral("/stream"));
@@ -71,6 +73,7 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     std::atomic<bool> stop_{false};
     std::atomic<int> openStreams_{0};
+    std::atomic<int> stallRelease_{0};
     std::thread acceptThread_;
     mutable std::mutex mutex_;
     std::vector<std::thread> connections_;
