@@ -1,8 +1,8 @@
 #include "playback/NetworkManager.h"
 
-#include "platform/dispatch/SerialQueue.h"
 #include "platform/notificationcenter/NotificationCenter.h"
 #include "platform/reachability/ReachabilityTarget.h"
+#include "platform/store/SerialQueue.h"
 #include "platform/time/Clock.h"
 #include "playback/NetworkError.h"
 
@@ -22,7 +22,7 @@ NetworkManager::NetworkManager(std::shared_ptr<ReachabilityTarget> reachabilityR
                                NotificationCenter& notificationCenter)
     : notificationCenter_(notificationCenter),
       reachabilityRef_(std::move(reachabilityRef)),
-      reachabilitySerialQueue_(std::make_shared<SerialQueue>(QString::fromLatin1(kQueueLabel))),
+      reachabilitySerialQueue_(std::make_shared<SerialQueue>()),
       token_(std::make_shared<Token>()) {
     token_->manager = this;
 }

@@ -21,7 +21,6 @@ public:
     enum class ConnectionKind { none = 0, wifi = 1, cellular = 2 };
 
     static constexpr const char* kReachabilityChanged = "reachabilityChanged";
-    static constexpr const char* kQueueLabel = "org.vellaro.reachability";
 
     explicit NetworkManager(std::shared_ptr<ReachabilityTarget> reachabilityRef);
     NetworkManager(std::shared_ptr<ReachabilityTarget> reachabilityRef,

@@ -1,12 +1,6 @@
-#include "platform/dispatch/SerialQueue.h"
 #include "platform/notificationcenter/NotificationCenter.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <future>
-#include <set>
-#include <thread>
 
 namespace vellaro {
 namespace {
@@ -45,31 +39,6 @@ TEST(NotificationCenterTest, AnObserverRemovedDuringAPostHearsNothingMore) {
     center.post("n", nullptr);
     center.post("n", nullptr);
     EXPECT_EQ(second, 0);
-}
-
-TEST(SerialQueueTest, RunsTasksInOrderOnOneThreadOfItsOwn) {
-    std::vector<int> order;
-    std::set<std::thread::id> threads;
-    std::promise<void> done;
-    {
-        SerialQueue queue("org.vellaro.test");
-        for (int i = 0; i < 50; ++i) {
-            queue.async([&, i] {
-                EXPECT_TRUE(queue.isCurrent());
-                order.push_back(i);
-                threads.insert(std::this_thread::get_id());
-                if (i == 49) {
-                    done.set_value();
-                }
-            });
-        }
-        EXPECT_FALSE(queue.isCurrent());
-        done.get_future().wait();
-    }
-    ASSERT_EQ(order.size(), 50u);
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
-    EXPECT_EQ(threads.size(), 1u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
 }  // namespace

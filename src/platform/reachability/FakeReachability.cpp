@@ -1,6 +1,6 @@
 #include "platform/reachability/FakeReachability.h"
 
-#include "platform/dispatch/SerialQueue.h"
+#include "platform/store/SerialQueue.h"
 
 namespace vellaro {
 

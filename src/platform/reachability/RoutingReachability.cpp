@@ -1,6 +1,6 @@
 #include "platform/reachability/RoutingReachability.h"
 
-#include "platform/dispatch/SerialQueue.h"
+#include "platform/store/SerialQueue.h"
 
 #include <QFile>
 #include <QList>
