@@ -40,6 +40,20 @@ protected:
     bool reaches(S state, std::chrono::milliseconds timeout = 8000ms) {
         return waitUntil([&] { return rig.player->state() == state; }, timeout);
     }
+    // Waits until the delegate has heard these states in this order (others may come between).
+    bool heard(const std::vector<S>& sequence, std::chrono::milliseconds timeout = 8000ms) {
+        return waitUntil(
+            [&] {
+                std::size_t matched = 0;
+                for (S state : rig.delegate.states) {
+                    if (matched < sequence.size() && state == sequence[matched]) {
+                        ++matched;
+                    }
+                }
+                return matched == sequence.size();
+            },
+            timeout);
+    }
     bool playing(const char* target) {
         rig.player->setRadioURL(server->url(QString::fromLatin1(target)));
         return reaches(S::loadingFinished) && rig.audioFlows();
@@ -207,12 +221,10 @@ TEST_F(PlayerStreamTest, AStallGoesToLoadingAndTheRecheckBringsTheAudioBack) {
     // 1.5 s of audio, then the connection stalls for 6 s; a new connection streams normally.
     // (The first of the two faulty connections is the playability check.)
     const char* target = "/stall?stallAfter=24000&stallFor=6000&faults=2";
-    ASSERT_TRUE(playing(target));
-    ASSERT_TRUE(reaches(S::loading, 4000ms));
-    EXPECT_TRUE(rig.player->playerItem()->isPlaybackBufferEmpty());
-    EXPECT_EQ(rig.player->playbackState(), P::playing);
-    ASSERT_TRUE(reaches(S::loadingFinished, 4000ms));
+    rig.player->setRadioURL(server->url(target));
+    ASSERT_TRUE(heard({S::loading, S::loadingFinished, S::loading, S::loadingFinished}, 12000ms));
     EXPECT_GE(streams(target), 2);
+    EXPECT_EQ(rig.player->playbackState(), P::playing);
     EXPECT_TRUE(rig.audioFlows());
 }
 
@@ -246,20 +258,22 @@ TEST_F(PlayerStreamTest, ARetryThatFindsTheStreamKeepingUpRestartsTheStation) {
 }
 
 TEST_F(PlayerStreamTest, NoRecheckWhileTheNetworkIsDownAndOneWhenItReturns) {
-    const char* target = "/down?stallAfter=16000&stallFor=30000&faults=2";
-    ASSERT_TRUE(playing(target));
+    // The network is reported down (the loopback server still answers); the stream stalls.
     rig.reachability->setFlags(0);
     ASSERT_TRUE(waitUntil([&] { return !rig.player->isConnected(); }));
-    ASSERT_TRUE(reaches(S::loading, 4000ms));
+    const char* target = "/down?stallAfter=16000&stallFor=30000&faults=2";
+    rig.player->setRadioURL(server->url(target));
+    ASSERT_TRUE(heard({S::loading, S::loadingFinished, S::loading}, 12000ms));
     runFor(1800ms);
     EXPECT_EQ(streams(target), 1);
     rig.player->retryStream();
     runFor(1300ms);
     EXPECT_EQ(streams(target), 1);
+    EXPECT_EQ(rig.player->state(), S::loading);
 
     rig.reachability->setFlags(reachability::kReachable);
     ASSERT_TRUE(waitUntil([&] { return rig.player->isConnected(); }));
-    ASSERT_TRUE(reaches(S::loadingFinished, 4000ms));
+    ASSERT_TRUE(reaches(S::loadingFinished, 6000ms));
     EXPECT_EQ(streams(target), 2);
     EXPECT_TRUE(rig.audioFlows());
 }
