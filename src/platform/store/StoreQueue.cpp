@@ -1,12 +1,12 @@
-#include "platform/store/SerialQueue.h"
+#include "platform/store/StoreQueue.h"
 
 #include <future>
 
 namespace vellaro {
 
-SerialQueue::SerialQueue() : thread_([this] { run(); }) {}
+StoreQueue::StoreQueue() : thread_([this] { run(); }) {}
 
-SerialQueue::~SerialQueue() {
+StoreQueue::~StoreQueue() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -15,7 +15,7 @@ SerialQueue::~SerialQueue() {
     thread_.join();
 }
 
-void SerialQueue::async(Job job) {
+void StoreQueue::async(Job job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -23,7 +23,7 @@ void SerialQueue::async(Job job) {
     wake_.notify_one();
 }
 
-void SerialQueue::sync(const Job& job) {
+void StoreQueue::sync(const Job& job) {
     if (isCurrent()) {
         job();
         return;
@@ -36,11 +36,11 @@ void SerialQueue::sync(const Job& job) {
     done.get_future().wait();
 }
 
-bool SerialQueue::isCurrent() const {
+bool StoreQueue::isCurrent() const {
     return std::this_thread::get_id() == thread_.get_id();
 }
 
-void SerialQueue::run() {
+void StoreQueue::run() {
     for (;;) {
         Job job;
         {
