@@ -61,7 +61,7 @@ bool matches(const ManagedObject& object, const QList<EqualityTerm>& predicate) 
 ObjectContext::ObjectContext(ConcurrencyType type, PersistentStoreCoordinatorPtr coordinator)
     : type_(type), coordinator_(std::move(coordinator)) {
     if (type_ == ConcurrencyType::PrivateQueue) {
-        queue_ = std::make_unique<StoreQueue>();
+        queue_ = std::make_unique<SerialQueue>();
     }
 }
 

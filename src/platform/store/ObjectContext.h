@@ -4,7 +4,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/PersistentStoreCoordinator.h"
-#include "platform/store/StoreQueue.h"
+#include "platform/store/SerialQueue.h"
 
 #include <QList>
 
@@ -73,7 +73,7 @@ private:
 
     ConcurrencyType type_;
     PersistentStoreCoordinatorPtr coordinator_;
-    std::unique_ptr<StoreQueue> queue_;
+    std::unique_ptr<SerialQueue> queue_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     std::map<ObjectID, ManagedObjectPtr> registered_;

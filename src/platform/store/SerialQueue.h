@@ -8,16 +8,16 @@
 
 namespace vellaro {
 
-// The store context's own thread: runs jobs one after another, in the order they came.
+// A thread of its own that runs jobs one after another, in the order they came.
 // Destroying the queue runs the jobs still waiting, then ends the thread.
-class StoreQueue {
+class SerialQueue {
 public:
     using Job = std::function<void()>;
 
-    StoreQueue();
-    ~StoreQueue();
-    StoreQueue(const StoreQueue&) = delete;
-    StoreQueue& operator=(const StoreQueue&) = delete;
+    SerialQueue();
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
 
     void async(Job job);
     // Runs the job on the queue and waits for it; inline when called from the queue itself.

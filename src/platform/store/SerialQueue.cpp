@@ -1,12 +1,12 @@
-#include "platform/store/StoreQueue.h"
+#include "platform/store/SerialQueue.h"
 
 #include <future>
 
 namespace vellaro {
 
-StoreQueue::StoreQueue() : thread_([this] { run(); }) {}
+SerialQueue::SerialQueue() : thread_([this] { run(); }) {}
 
-StoreQueue::~StoreQueue() {
+SerialQueue::~SerialQueue() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -15,7 +15,7 @@ StoreQueue::~StoreQueue() {
     thread_.join();
 }
 
-void StoreQueue::async(Job job) {
+void SerialQueue::async(Job job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -23,7 +23,7 @@ void StoreQueue::async(Job job) {
     wake_.notify_one();
 }
 
-void StoreQueue::sync(const Job& job) {
+void SerialQueue::sync(const Job& job) {
     if (isCurrent()) {
         job();
         return;
@@ -36,11 +36,11 @@ void StoreQueue::sync(const Job& job) {
     done.get_future().wait();
 }
 
-bool StoreQueue::isCurrent() const {
+bool SerialQueue::isCurrent() const {
     return std::this_thread::get_id() == thread_.get_id();
 }
 
-void StoreQueue::run() {
+void SerialQueue::run() {
     for (;;) {
         Job job;
         {
