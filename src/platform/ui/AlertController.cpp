@@ -1,0 +1,221 @@
+#include "platform/ui/AlertController.h"
+
+#include "platform/fonts/Fonts.h"
+#include "platform/ui/Device.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vellaro {
+
+namespace {
+
+constexpr int kAlertWidth = 290;
+constexpr int kPopoverWidth = 320;
+constexpr int kArrow = 12;
+constexpr int kMargin = 8;
+
+QString buttonStyle(AlertActionStyle style) {
+    const char* colour = style == AlertActionStyle::destructive ? "#b3261e" : "#6b4a1c";
+    return QStringLiteral(
+               "QPushButton { border: none; border-top: 1px solid #d8ccb4; background: transparent;"
+               " color: %1; padding: 11px; }"
+               "QPushButton:pressed { background: #e7dcc4; }")
+        .arg(QLatin1String(colour));
+}
+
+// The dimmed backdrop that places the alert's card: centred, at the bottom, or over an anchor.
+class AlertBackdrop : public QWidget {
+public:
+    AlertBackdrop(AlertController* alert, QWidget* card, QWidget* cancelCard)
+        : alert_(alert), card_(card), cancelCard_(cancelCard) {}
+
+    void placeCards() {
+        const int width = this->width();
+        if (alert_->showsAsPopover()) {
+            QWidget* source = alert_->popoverSourceView();
+            const QPoint anchorTop = source->mapTo(window(), QPoint(source->width() / 2, 0));
+            const QPoint anchor = mapFrom(window(), anchorTop);
+            const int cardWidth = std::min(kPopoverWidth, width - 2 * kMargin);
+            card_->setFixedWidth(cardWidth);
+            card_->adjustSize();
+            const int x = std::clamp(anchor.x() - cardWidth / 2, kMargin,
+                                     std::max(kMargin, width - cardWidth - kMargin));
+            const int y = std::max(kMargin, anchor.y() - kArrow - card_->height());
+            card_->move(x, y);
+            arrowTip_ = QPoint(std::clamp(anchor.x(), x + kArrow * 2, x + cardWidth - kArrow * 2),
+                               y + card_->height() + kArrow);
+        } else if (alert_->preferredStyle() == AlertControllerStyle::actionSheet) {
+            const int cardWidth = std::min(width - 2 * kMargin, 420);
+            const int x = (width - cardWidth) / 2;
+            int bottom = height() - kMargin;
+            if (cancelCard_ != nullptr) {
+                cancelCard_->setFixedWidth(cardWidth);
+                cancelCard_->adjustSize();
+                cancelCard_->move(x, bottom - cancelCard_->height());
+                bottom -= cancelCard_->height() + kMargin;
+            }
+            card_->setFixedWidth(cardWidth);
+            card_->adjustSize();
+            card_->move(x, bottom - card_->height());
+            arrowTip_ = QPoint();
+        } else {
+            const int cardWidth = std::min(kAlertWidth, width - 2 * kMargin);
+            card_->setFixedWidth(cardWidth);
+            card_->adjustSize();
+            card_->move((width - cardWidth) / 2, (height() - card_->height()) / 2);
+            arrowTip_ = QPoint();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeCards(); }
+    void showEvent(QShowEvent*) override { placeCards(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, alert_->showsAsPopover() ? 60 : 110));
+        if (!arrowTip_.isNull()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath arrow;
+            arrow.moveTo(arrowTip_);
+            arrow.lineTo(arrowTip_ + QPoint(-kArrow, -kArrow - 1));
+            arrow.lineTo(arrowTip_ + QPoint(kArrow, -kArrow - 1));
+            arrow.closeSubpath();
+            painter.fillPath(arrow, QColor(0xf4, 0xec, 0xdc));
+        }
+    }
+
+private:
+    AlertController* alert_;
+    QWidget* card_;
+    QWidget* cancelCard_;
+    QPoint arrowTip_;
+};
+
+QFrame* makeCard() {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("alertCard"));
+    card->setStyleSheet(QStringLiteral(
+        "#alertCard { background: #f4ecdc; border-radius: 14px; border: 1px solid #cbbb9c; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 14, 0, 0);
+    layout->setSpacing(6);
+    return card;
+}
+
+}  // namespace
+
+AlertController::AlertController(const QString& title, const QString& message,
+                                 AlertControllerStyle style, QObject* parent)
+    : ViewController(parent), title_(title), message_(message), style_(style) {
+    setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
+}
+
+void AlertController::addAction(const AlertAction& action) {
+    actions_.append(action);
+}
+
+bool AlertController::showsAsPopover() const {
+    return style_ == AlertControllerStyle::actionSheet && Device::current().isPad() &&
+           sourceView_ && sourceView_->window() != nullptr;
+}
+
+QWidget* AlertController::loadView() {
+    QFrame* card = makeCard();
+    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    const bool sheet = style_ == AlertControllerStyle::actionSheet;
+    if (!title_.isEmpty()) {
+        auto* label = new QLabel(title_);
+        label->setObjectName(QStringLiteral("alertTitle"));
+        label->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), sheet ? 15 : 18));
+        label->setStyleSheet(QStringLiteral("color: #272725; padding: 0 16px;"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    if (!message_.isEmpty()) {
+        auto* label = new QLabel(message_);
+        label->setObjectName(QStringLiteral("alertMessage"));
+        label->setFont(Fonts::named(QStringLiteral("Dosis-Medium"), 14));
+        label->setStyleSheet(QStringLiteral("color: #4a4740; padding: 0 16px;"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    layout->addSpacing(8);
+
+    // Sheets keep their cancel action apart at the bottom (not in a popover).
+    QFrame* cancelCard = nullptr;
+    const bool separateCancel = sheet && !(Device::current().isPad() && sourceView_);
+    for (int i = 0; i < actions_.size(); ++i) {
+        const AlertAction& action = actions_.at(i);
+        auto* button = new QPushButton(action.title);
+        button->setObjectName(QStringLiteral("alertAction"));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFont(Fonts::named(action.style == AlertActionStyle::cancel
+                                         ? QStringLiteral("Dosis-Bold")
+                                         : QStringLiteral("Dosis-SemiBold"),
+                                     16));
+        button->setStyleSheet(buttonStyle(action.style));
+        connect(button, &QPushButton::clicked, this, [this, i] { actionTapped(i); });
+        buttons_.append(button);
+        if (action.style == AlertActionStyle::cancel && separateCancel) {
+            if (cancelCard == nullptr) {
+                cancelCard = makeCard();
+                cancelCard->layout()->setContentsMargins(0, 0, 0, 0);
+            }
+            button->setStyleSheet(
+                buttonStyle(action.style)
+                    .replace(QStringLiteral("border-top: 1px solid #d8ccb4;"), QString()));
+            cancelCard->layout()->addWidget(button);
+        } else {
+            layout->addWidget(button);
+        }
+    }
+    // A popover's cancel action is dismissal by tapping outside; it stays a button here too.
+    auto* backdrop = new AlertBackdrop(this, card, cancelCard);
+    card->setParent(backdrop);
+    if (cancelCard != nullptr) {
+        cancelCard->setParent(backdrop);
+    }
+    return backdrop;
+}
+
+QPushButton* AlertController::buttonForAction(const QString& title) const {
+    for (const QPointer<QPushButton>& button : buttons_) {
+        if (button && button->text() == title) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool AlertController::tapAction(const QString& title) {
+    QPushButton* button = buttonForAction(title);
+    if (button == nullptr) {
+        return false;
+    }
+    button->click();
+    return true;
+}
+
+void AlertController::actionTapped(int index) {
+    if (handled_ || index < 0 || index >= actions_.size()) {
+        return;
+    }
+    handled_ = true;
+    const std::function<void()> handler = actions_.at(index).handler;
+    dismiss(true, [handler] {
+        if (handler) {
+            handler();
+        }
+    });
+}
+
+}  // namespace vellaro

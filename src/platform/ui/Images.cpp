@@ -1,0 +1,100 @@
+#include "platform/ui/Images.h"
+
+#include "platform/bundle/ResourceBundle.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <memory>
+
+namespace vellaro {
+
+namespace {
+
+struct Entry {
+    std::shared_ptr<QSvgRenderer> svg;
+    QPixmap bitmap;
+    bool valid() const { return (svg && svg->isValid()) || !bitmap.isNull(); }
+};
+
+std::optional<QString> pathFor(const QString& name) {
+    ResourceBundle& bundle = ResourceBundle::main();
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") ||
+        suffix == QLatin1String("jpg")) {
+        return bundle.pathForResource(info.completeBaseName(), info.suffix());
+    }
+    for (const QString& type : {QStringLiteral("svg"), QStringLiteral("png")}) {
+        if (auto path = bundle.pathForResource(name, type)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+const Entry& entryFor(const QString& name) {
+    static QHash<QString, Entry> cache;
+    const QString key = ResourceBundle::main().root() + QLatin1Char('|') + name;
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        return *it;
+    }
+    Entry entry;
+    if (const auto path = pathFor(name)) {
+        if (path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+            entry.svg = std::make_shared<QSvgRenderer>(*path);
+        } else {
+            entry.bitmap = QPixmap(*path);
+        }
+    }
+    return *cache.insert(key, entry);
+}
+
+}  // namespace
+
+bool Images::exists(const QString& name) {
+    return !name.isEmpty() && entryFor(name).valid();
+}
+
+QSizeF Images::naturalSize(const QString& name) {
+    const Entry& entry = entryFor(name);
+    if (entry.svg && entry.svg->isValid()) {
+        return entry.svg->defaultSize();
+    }
+    return entry.bitmap.isNull() ? QSizeF() : QSizeF(entry.bitmap.deviceIndependentSize());
+}
+
+bool Images::draw(QPainter& painter, const QString& name, const QRectF& target) {
+    if (name.isEmpty()) {
+        return false;
+    }
+    const Entry& entry = entryFor(name);
+    if (entry.svg && entry.svg->isValid()) {
+        entry.svg->render(&painter, target);
+        return true;
+    }
+    if (!entry.bitmap.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, entry.bitmap, QRectF(entry.bitmap.rect()));
+        painter.restore();
+        return true;
+    }
+    return false;
+}
+
+QPixmap Images::pixmap(const QString& name, const QSize& size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!draw(painter, name, QRectF(QPointF(0, 0), QSizeF(size)))) {
+        return QPixmap();
+    }
+    return pixmap;
+}
+
+}  // namespace vellaro

@@ -1,0 +1,201 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/ViewAnimation.h"
+
+#include <QMouseEvent>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
+#include <QScrollerProperties>
+
+#include <algorithm>
+
+namespace vellaro {
+
+namespace {
+constexpr double kProgramScrollSeconds = 0.3;
+}
+
+ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    inputClock_.start();
+    scroller_ = QScroller::scroller(this);
+    QScroller::grabGesture(this, QScroller::TouchGesture);
+    QScrollerProperties properties = scroller_->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               QScrollerProperties::OvershootWhenScrollable);
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                               QScrollerProperties::OvershootAlwaysOff);
+    properties.setScrollMetric(QScrollerProperties::AxisLockThreshold, 1.0);
+    scroller_->setScrollerProperties(properties);
+    setDecelerationRate(DecelerationRate::normal);
+    connect(scroller_, &QScroller::stateChanged, this,
+            [this](QScroller::State state) { scrollerStateChanged(state); });
+}
+
+ScrollView::~ScrollView() {
+    QScroller::ungrabGesture(this);
+}
+
+void ScrollView::setDecelerationRate(DecelerationRate rate) {
+    rate_ = rate;
+    QScrollerProperties properties = scroller_->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::DecelerationFactor,
+                               rate == DecelerationRate::normal ? 0.125 : 0.4);
+    scroller_->setScrollerProperties(properties);
+}
+
+void ScrollView::setContentInset(const EdgeInsets& inset) {
+    inset_ = inset;
+    contentOffsetChanged();
+}
+
+void ScrollView::setContentSize(const QSizeF& size) {
+    contentSize_ = size;
+}
+
+double ScrollView::minimumOffsetX() const {
+    return -inset_.left;
+}
+
+double ScrollView::maximumOffsetX() const {
+    return std::max(minimumOffsetX(), contentSize_.width() + inset_.right - width());
+}
+
+void ScrollView::setContentOffset(const QPointF& offset, bool animated) {
+    stopProgramScroll();
+    if (!animated || !ViewAnimation::areAnimationsEnabled()) {
+        applyOffset(offset);
+        return;
+    }
+    const QPointF from = offset_;
+    const quint64 generation = programScroll_;
+    ViewAnimation::animate(
+        this, kProgramScrollSeconds,
+        [this, from, offset, generation](double t) {
+            if (generation == programScroll_) {
+                applyOffset(from + (offset - from) * t);
+            }
+        },
+        [this, generation] {
+            if (generation == programScroll_ && delegate_ != nullptr) {
+                delegate_->scrollViewDidEndScrollingAnimation(this);
+            }
+        });
+}
+
+void ScrollView::stopProgramScroll() {
+    ++programScroll_;
+}
+
+void ScrollView::applyOffset(const QPointF& offset) {
+    if (offset == offset_) {
+        return;
+    }
+    offset_ = offset;
+    contentOffsetChanged();
+    if (delegate_ != nullptr) {
+        delegate_->scrollViewDidScroll(this);
+    }
+}
+
+bool ScrollView::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ScrollPrepare: {
+            auto* prepare = static_cast<QScrollPrepareEvent*>(event);
+            stopProgramScroll();
+            prepare->setViewportSize(size());
+            prepare->setContentPosRange(
+                QRectF(minimumOffsetX(), 0, maximumOffsetX() - minimumOffsetX(), 0));
+            prepare->setContentPos(offset_);
+            prepare->accept();
+            return true;
+        }
+        case QEvent::Scroll: {
+            auto* scroll = static_cast<QScrollEvent*>(event);
+            applyOffset(QPointF(scroll->contentPos().x() + scroll->overshootDistance().x(), 0));
+            return true;
+        }
+        default:
+            return QWidget::event(event);
+    }
+}
+
+void ScrollView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    scroller_->handleInput(QScroller::InputPress, event->position(), inputClock_.elapsed());
+    event->accept();
+}
+
+void ScrollView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    scroller_->handleInput(QScroller::InputMove, event->position(), inputClock_.elapsed());
+    event->accept();
+}
+
+void ScrollView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    scroller_->handleInput(QScroller::InputRelease, event->position(), inputClock_.elapsed());
+    event->accept();
+}
+
+void ScrollView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    contentOffsetChanged();
+}
+
+void ScrollView::scrollerStateChanged(QScroller::State state) {
+    const QScroller::State previous = lastState_;
+    lastState_ = state;
+    switch (state) {
+        case QScroller::Pressed:
+            tracking_ = true;
+            wasDeceleratingAtPress_ = previous == QScroller::Scrolling;
+            decelerating_ = false;
+            break;
+        case QScroller::Dragging:
+            dragging_ = true;
+            if (delegate_ != nullptr) {
+                delegate_->scrollViewWillBeginDragging(this);
+            }
+            break;
+        case QScroller::Scrolling:
+            tracking_ = false;
+            if (previous == QScroller::Dragging) {
+                decelerating_ = true;
+                if (delegate_ != nullptr) {
+                    delegate_->scrollViewDidEndDragging(this, true);
+                    delegate_->scrollViewWillBeginDecelerating(this);
+                }
+            }
+            break;
+        case QScroller::Inactive:
+            tracking_ = false;
+            if (previous == QScroller::Dragging) {
+                dragging_ = false;
+                if (delegate_ != nullptr) {
+                    delegate_->scrollViewDidEndDragging(this, false);
+                }
+            } else if (previous == QScroller::Scrolling ||
+                       (previous == QScroller::Pressed && wasDeceleratingAtPress_)) {
+                decelerating_ = false;
+                dragging_ = false;
+                wasDeceleratingAtPress_ = false;
+                if (delegate_ != nullptr) {
+                    delegate_->scrollViewDidEndDecelerating(this);
+                }
+            }
+            break;
+    }
+}
+
+}  // namespace vellaro

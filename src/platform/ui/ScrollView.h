@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/ui/EdgeInsets.h"
+
+#include <QElapsedTimer>
+#include <QPointF>
+#include <QScroller>
+#include <QSizeF>
+#include <QWidget>
+
+namespace vellaro {
+
+class ScrollViewDelegate;
+
+// A horizontally scrolling view. The user moves the content by finger or mouse with kinetic
+// flicks (QScroller); the program moves it by offset, at once or animated. The content may be
+// moved from -left inset to the content width + right inset - the view's width.
+class ScrollView : public QWidget {
+    Q_OBJECT
+public:
+    enum class DecelerationRate { normal, fast };
+
+    explicit ScrollView(QWidget* parent = nullptr);
+    ~ScrollView() override;
+
+    ScrollViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
+
+    QPointF contentOffset() const { return offset_; }
+    void setContentOffset(const QPointF& offset, bool animated = false);
+    QSizeF contentSize() const { return contentSize_; }
+    EdgeInsets contentInset() const { return inset_; }
+    void setContentInset(const EdgeInsets& inset);
+    DecelerationRate decelerationRate() const { return rate_; }
+    void setDecelerationRate(DecelerationRate rate);
+
+    // True from the moment the user's drag starts moving the content until the movement the
+    // user started (the drag and the flick that may follow it) has come to rest.
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+    bool isTracking() const { return tracking_; }
+
+    // The offsets the content may take.
+    double minimumOffsetX() const;
+    double maximumOffsetX() const;
+
+    QScroller* scroller() const { return scroller_; }
+
+protected:
+    void setContentSize(const QSizeF& size);
+    // The content moved: lay it out for the new offset.
+    virtual void contentOffsetChanged() {}
+
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyOffset(const QPointF& offset);
+    void scrollerStateChanged(QScroller::State state);
+    void stopProgramScroll();
+
+    ScrollViewDelegate* delegate_ = nullptr;
+    QScroller* scroller_ = nullptr;
+    QPointF offset_;
+    QSizeF contentSize_;
+    EdgeInsets inset_;
+    DecelerationRate rate_ = DecelerationRate::normal;
+    QScroller::State lastState_ = QScroller::Inactive;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    bool tracking_ = false;
+    bool wasDeceleratingAtPress_ = false;
+    quint64 programScroll_ = 0;
+    QElapsedTimer inputClock_;  // input times for the flick speed
+};
+
+}  // namespace vellaro

@@ -1,0 +1,134 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewController.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace vellaro {
+
+namespace {
+const char* const kOverlayProperty = "vellaroOverlay";
+}
+
+Window::Window(QWidget* parent) : QWidget(parent) {
+    Application::shared().addWindow(this);
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+Window::~Window() {
+    if (root_ && root_->isViewLoaded()) {
+        root_->view()->setParent(nullptr);
+        root_->view()->hide();
+    }
+    Application::shared().removeWindow(this);
+}
+
+void Window::setRootViewController(ViewController* controller) {
+    if (controller == root_) {
+        return;
+    }
+    if (ViewController* old = root_) {
+        old->beginAppearance(false, false);
+        if (old->isViewLoaded()) {
+            old->view()->hide();
+            old->view()->setParent(nullptr);
+        }
+        old->endAppearance(false, false);
+        old->attachToWindow(nullptr);
+    }
+    root_ = controller;
+    if (controller == nullptr) {
+        return;
+    }
+    controller->attachToWindow(this);
+    QWidget* view = controller->view();
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->lower();
+    if (isVisible()) {
+        controller->beginAppearance(true, false);
+        view->show();
+        controller->endAppearance(true, false);
+    } else {
+        view->show();
+    }
+}
+
+void Window::replaceRootViewController(ViewController* controller) {
+    const bool animationsWereEnabled = ViewAnimation::areAnimationsEnabled();
+    ViewAnimation::setAnimationsEnabled(false);
+    setRootViewController(controller);
+    makeKeyAndVisible();
+    ViewAnimation::setAnimationsEnabled(animationsWereEnabled);
+}
+
+void Window::makeKeyAndVisible() {
+    Application::shared().setKeyWindow(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow() == this;
+}
+
+void Window::transitionCrossDissolve(double seconds, const std::function<void()>& changes) {
+    if (!isVisible() || seconds <= 0 || !ViewAnimation::areAnimationsEnabled()) {
+        changes();
+        return;
+    }
+    auto* snapshot = new QLabel(this);
+    snapshot->setPixmap(grab());
+    snapshot->setGeometry(rect());
+    changes();
+    snapshot->raise();
+    snapshot->show();
+    auto* effect = new QGraphicsOpacityEffect(snapshot);
+    snapshot->setGraphicsEffect(effect);
+    ViewAnimation::animate(
+        snapshot, seconds, [effect](double t) { effect->setOpacity(1.0 - t); },
+        [snapshot] { snapshot->deleteLater(); }, QEasingCurve::Linear);
+}
+
+void Window::addOverlay(QWidget* view) {
+    view->setParent(this);
+    view->setProperty(kOverlayProperty, true);
+    view->setGeometry(rect());
+    view->raise();
+    view->show();
+}
+
+void Window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (root_ && root_->isViewLoaded()) {
+        root_->view()->setGeometry(rect());
+    }
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->property(kOverlayProperty).toBool()) {
+            child->setGeometry(rect());
+        }
+    }
+}
+
+void Window::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (root_) {
+        root_->beginAppearance(true, false);
+        root_->endAppearance(true, false);
+    }
+}
+
+void Window::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (root_ && !event->spontaneous()) {
+        root_->beginAppearance(false, false);
+        root_->endAppearance(false, false);
+    }
+}
+
+}  // namespace vellaro

@@ -1,0 +1,233 @@
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/MarqueeLabel.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+namespace vellaro {
+namespace {
+
+class RecordingScreen : public ViewController {
+public:
+    explicit RecordingScreen(QString name, QObject* parent = nullptr)
+        : ViewController(parent), name_(std::move(name)) {}
+    ~RecordingScreen() override { ++destroyed; }
+
+    QStringList log;
+    static inline int destroyed = 0;
+
+protected:
+    void viewDidLoad() override { log << QStringLiteral("load"); }
+    void viewWillAppear(bool) override {
+        log << QStringLiteral("willAppear");
+        animationsOnAtWillAppear = ViewAnimation::areAnimationsEnabled();
+    }
+    void viewDidAppear(bool) override { log << QStringLiteral("didAppear"); }
+    void viewWillDisappear(bool) override { log << QStringLiteral("willDisappear"); }
+    void viewDidDisappear(bool) override { log << QStringLiteral("didDisappear"); }
+
+public:
+    bool animationsOnAtWillAppear = true;
+
+private:
+    QString name_;
+};
+
+TEST(Window, ReplaceRootSwapsScreensWithAnimationsOffAndRestoresTheSetting) {
+    for (bool enabledBefore : {true, false}) {
+        ViewAnimation::setAnimationsEnabled(enabledBefore);
+        Window window;
+        window.resize(390, 844);
+        RecordingScreen first(QStringLiteral("first"));
+        RecordingScreen second(QStringLiteral("second"));
+        window.setRootViewController(&first);
+        window.makeKeyAndVisible();
+        EXPECT_TRUE(window.isKeyWindow());
+        EXPECT_EQ(Application::shared().currentKeyWindow(), &window);
+        EXPECT_EQ(first.log, (QStringList{"load", "willAppear", "didAppear"}));
+
+        window.replaceRootViewController(&second);
+        EXPECT_FALSE(second.animationsOnAtWillAppear);
+        EXPECT_EQ(ViewAnimation::areAnimationsEnabled(), enabledBefore);
+        EXPECT_EQ(window.rootViewController(), &second);
+        EXPECT_EQ(first.log.mid(3), (QStringList{"willDisappear", "didDisappear"}));
+        EXPECT_EQ(second.view()->parentWidget(), &window);
+        EXPECT_EQ(second.view()->size(), QSize(390, 844));
+        EXPECT_EQ(first.view()->parentWidget(), nullptr);
+        window.setRootViewController(nullptr);
+    }
+    ViewAnimation::setAnimationsEnabled(true);
+    EXPECT_EQ(Application::shared().currentKeyWindow(), nullptr);
+}
+
+TEST(Window, PresentedScreensStackAndTopMostFindsTheLast) {
+    Window window;
+    window.resize(390, 844);
+    RecordingScreen root(QStringLiteral("root"));
+    window.setRootViewController(&root);
+    window.makeKeyAndVisible();
+    EXPECT_EQ(Application::shared().activeRootViewController(), &root);
+    EXPECT_EQ(Application::topMostViewController(&root), &root);
+    EXPECT_EQ(Application::topMostViewController(nullptr), nullptr);
+
+    const int destroyedBefore = RecordingScreen::destroyed;
+    auto* settings = new RecordingScreen(QStringLiteral("settings"));
+    bool presented = false;
+    root.present(settings, true, [&] { presented = true; });
+    QTRY_VERIFY(presented);
+    EXPECT_EQ(root.presentedViewController(), settings);
+    EXPECT_EQ(settings->presentingViewController(), &root);
+    EXPECT_EQ(settings->view()->geometry(), window.rect());
+    EXPECT_EQ(root.log.mid(3), (QStringList{"willDisappear", "didDisappear"}));
+
+    auto* over = new RecordingScreen(QStringLiteral("over"));
+    over->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
+    settings->present(over, false);
+    EXPECT_EQ(Application::topMostViewController(&root), over);
+    EXPECT_EQ(settings->log.last(), QStringLiteral("didAppear"));  // still shown below
+
+    bool dismissed = false;
+    root.dismiss(true, [&] { dismissed = true; });  // the screen over settings goes too
+    QTRY_VERIFY(dismissed);
+    EXPECT_EQ(root.presentedViewController(), nullptr);
+    EXPECT_EQ(root.log.last(), QStringLiteral("didAppear"));
+    QTRY_COMPARE(RecordingScreen::destroyed, destroyedBefore + 2);  // released when dismissed
+}
+
+TEST(Window, PresentingFromAScreenOutsideAWindowDoesNothing) {
+    RecordingScreen loose(QStringLiteral("loose"));
+    RecordingScreen other(QStringLiteral("other"), &loose);
+    bool called = false;
+    loose.present(&other, false, [&] { called = true; });
+    EXPECT_FALSE(called);
+    EXPECT_EQ(loose.presentedViewController(), nullptr);
+}
+
+TEST(Screen, WidthAndHeightAreFixedByTheFirstRead) {
+    const double width = screenWidth();
+    const double height = screenHeight();
+    const QRectF before = Screen::main().bounds();
+    Screen::main().setBounds(QRectF(0, 0, 844, 390));  // turned
+    EXPECT_EQ(screenWidth(), width);
+    EXPECT_EQ(screenHeight(), height);
+    Screen::main().setBounds(before);
+}
+
+struct AlertFixture : ::testing::Test {
+    AlertFixture() {
+        window.resize(390, 844);
+        window.setRootViewController(&root);
+        window.makeKeyAndVisible();
+    }
+    ~AlertFixture() override { Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::phone); }
+    Window window;
+    RecordingScreen root{QStringLiteral("root")};
+};
+
+TEST_F(AlertFixture, ActionRunsItsHandlerAfterTheAlertHasGone) {
+    auto* alert = new AlertController(QStringLiteral("Switch Mode"),
+                                      QStringLiteral("Are you sure?"), AlertControllerStyle::alert);
+    QStringList ran;
+    alert->addAction({QStringLiteral("YES"), AlertActionStyle::defaultStyle, [&] {
+                          ran << QStringLiteral("YES");
+                          EXPECT_EQ(root.presentedViewController(), nullptr);
+                      }});
+    alert->addAction({QStringLiteral("Cancel"), AlertActionStyle::destructive, nullptr});
+    root.present(alert, true);
+    EXPECT_EQ(Application::topMostViewController(&root), alert);
+    QPushButton* yes = alert->buttonForAction(QStringLiteral("YES"));
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(alert->buttonForAction(QStringLiteral("Cancel")), nullptr);
+    EXPECT_TRUE(alert->buttonForAction(QStringLiteral("Cancel"))->styleSheet().contains("#b3261e"));
+    QTest::mouseClick(yes, Qt::LeftButton);
+    QTest::mouseClick(yes, Qt::LeftButton);  // a second tap while leaving does nothing more
+    QTRY_COMPARE(ran, QStringList{QStringLiteral("YES")});
+}
+
+TEST_F(AlertFixture, SheetOpensAsPopoverAboveItsAnchorOnTablets) {
+    auto* anchor = new QWidget(root.view());
+    anchor->setGeometry(250, 600, 80, 40);
+    anchor->show();
+    for (UserInterfaceIdiom idiom : {UserInterfaceIdiom::phone, UserInterfaceIdiom::pad}) {
+        Device::current().setUserInterfaceIdiom(idiom);
+        auto* sheet = new AlertController(QStringLiteral("More Radios"), QString(),
+                                          AlertControllerStyle::actionSheet);
+        sheet->addAction({QStringLiteral("Radio A"), AlertActionStyle::defaultStyle, nullptr});
+        sheet->addAction({QStringLiteral("Cancel"), AlertActionStyle::cancel, nullptr});
+        sheet->setPopoverSourceView(anchor);
+        root.present(sheet, false);
+        EXPECT_EQ(sheet->showsAsPopover(), idiom == UserInterfaceIdiom::pad);
+        QWidget* card = sheet->buttonForAction(QStringLiteral("Radio A"))->parentWidget();
+        const QRect cardInWindow(card->mapTo(&window, QPoint(0, 0)), card->size());
+        if (idiom == UserInterfaceIdiom::pad) {
+            EXPECT_LE(cardInWindow.bottom(), 600 - 10);  // above the anchor, room for the arrow
+        } else {
+            EXPECT_GT(cardInWindow.top(), 844 / 2);  // at the bottom of the window
+        }
+        ASSERT_TRUE(sheet->tapAction(QStringLiteral("Cancel")));
+        QTRY_VERIFY(root.presentedViewController() == nullptr);
+    }
+}
+
+TEST(Toast, ShowsMessagesInTheStyleAndHidesThemAll) {
+    QWidget host;
+    host.resize(390, 844);
+    host.show();
+    ToastStyle style;
+    style.backgroundColor = QColor(107, 20, 12);
+    Toast::show(&host, QStringLiteral("Added to favourites"), style, 0.2);
+    Toast::show(&host, QStringLiteral("Second"), style, 5);
+    EXPECT_EQ(Toast::messages(&host), (QStringList{"Added to favourites", "Second"}));
+    QTRY_COMPARE(Toast::messages(&host), QStringList{QStringLiteral("Second")});
+    Toast::hideAll(&host);
+    EXPECT_TRUE(Toast::messages(&host).isEmpty());
+}
+
+TEST(ImageViews, TellWhichNamedImageTheyShow) {
+    test::ScopedBundle bundle;
+    bundle.write(QStringLiteral("knob.svg"),
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                 "<rect width='20' height='10' fill='red'/></svg>");
+    ImageView image;
+    image.setImageName(QStringLiteral("knob"));
+    EXPECT_EQ(image.imageName(), QStringLiteral("knob"));
+    EXPECT_TRUE(image.hasImage());
+    image.setImageName(QStringLiteral("missing"));
+    EXPECT_FALSE(image.hasImage());
+
+    Button button;
+    button.resize(40, 40);
+    button.setImageName(QStringLiteral("knob"));
+    EXPECT_EQ(button.imageName(), QStringLiteral("knob"));
+    const QImage drawn = button.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(20, 20), QColor(Qt::red));  // fitted in the middle
+    EXPECT_NE(drawn.pixelColor(20, 2), QColor(Qt::red));   // kept its proportions
+}
+
+TEST(MarqueeLabel, ScrollsOnlyTextThatDoesNotFit) {
+    MarqueeLabel label;
+    label.resize(100, 20);
+    label.show();
+    label.setText(QStringLiteral("FM"));
+    EXPECT_FALSE(label.isScrolling());
+    label.setText(QStringLiteral("A station name far too long for a hundred points"));
+    EXPECT_TRUE(label.isScrolling());
+    label.hide();
+    EXPECT_FALSE(label.isScrolling());
+}
+
+}  // namespace
+}  // namespace vellaro
