@@ -73,6 +73,10 @@ void Window::makeKeyAndVisible() {
     activateWindow();
 }
 
+ViewController* Window::rootViewController() const {
+    return root_;
+}
+
 bool Window::isKeyWindow() const {
     return Application::shared().keyWindow() == this;
 }

@@ -16,7 +16,7 @@ public:
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
 
-    ViewController* rootViewController() const { return root_; }
+    ViewController* rootViewController() const;
     // Puts a screen in as the root (the window does not take ownership). The old root's
     // view leaves the window.
     void setRootViewController(ViewController* controller);

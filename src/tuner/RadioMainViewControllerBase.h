@@ -1,0 +1,204 @@
+#pragma once
+
+#include "catalogue/RadioObject.h"
+#include "platform/sound/AudioPlayer.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/CollectionViewDataSource.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "playback/PlayerManagerDelegate.h"
+#include "tuner/DialTables.h"
+
+#include <QFont>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+
+namespace vellaro {
+
+class ActivityIndicator;
+class Button;
+class CollectionView;
+class DataShared;
+class ImageView;
+class MarqueeLabel;
+class PlayerManager;
+class UserDefaults;
+class ZKMorphingLabel;
+
+// The main tuner screen: a receiver face with a monitor, a dial of frequency ticks under a
+// fixed needle, the band selector and the buttons around them. The phone and the tablet
+// screens derive from it and differ only in their interface files and the few steps that
+// the hooks below give them.
+class RadioMainViewControllerBase : public ViewController,
+                                    public CollectionViewDataSource,
+                                    public ScrollViewDelegate,
+                                    public PlayerManagerDelegate {
+    Q_OBJECT
+public:
+    RadioMainViewControllerBase(DataShared& data, PlayerManager& playerManager,
+                                UserDefaults& defaults, QObject* parent = nullptr);
+    ~RadioMainViewControllerBase() override;
+
+    // Outlets, filled from the interface file.
+    QPointer<CollectionView> collectionview;
+    QPointer<QWidget> lineTunerView;
+    QPointer<ImageView> lineTunerImage;
+    QPointer<ImageView> bgImage_RadioTypeCircleText;
+    QPointer<Button> playPauseButton;
+    QPointer<Button> fmTypeSegmentButton;
+    QPointer<Button> amTypeSegmentButton;
+    QPointer<Button> dabTypeSegmentButton;
+    QPointer<ImageView> bgTypeSegmentImage;
+    QPointer<ImageView> infoDABImage;
+    QPointer<ImageView> sleepButton_Image;
+    QPointer<Button> sleepButton;
+    QPointer<ImageView> alarmButton_Image;
+    QPointer<Button> alarmButton;
+    QPointer<ImageView> favoriteButton_Image;
+    QPointer<Button> favoriteButton;
+    QPointer<QWidget> sleepPointView;
+    QPointer<QWidget> alarmPointView;
+    QPointer<QLabel> alarmUnderButton_Label;
+    QPointer<QLabel> sleepUnderButton_Label;
+    QPointer<QLabel> favoriteUnderButton_Label;
+    QPointer<ImageView> bgImagePlayPauseButtonImage;
+    QPointer<ImageView> monitor_AlarmImage;
+    QPointer<QLabel> monitor_AlarmLabel;
+    QPointer<ImageView> monitor_SleepImage;
+    QPointer<QLabel> monitor_SleepLabel;
+    QPointer<MarqueeLabel> monitor_RadioNameLabel;
+    QPointer<QLabel> monitor_RadioCountryLabel;
+    QPointer<ActivityIndicator> indicatorLoading;
+    QPointer<QLabel> monitor_StatusRadioLabel;
+    QPointer<QLabel> monitor_TypeRadioValueString;
+    QPointer<ZKMorphingLabel> monitor_FrequencyValueLabel;
+    QPointer<QWidget> volumeSleepView;
+    QPointer<QProgressBar> progressVolumeSleep;
+    QPointer<ImageView> connectingToCountryImage;
+    QPointer<QWidget> connectingToCountryView;
+    QPointer<QLabel> connectingToCountry_CountryNameLabel;
+    QPointer<Button> moreStationButton;
+    QPointer<QWidget> sleepStopBGView;
+    QPointer<QWidget> alarmStopBGView;
+
+    // State.
+    TimerPtr changeCountryTimer;
+    std::vector<RadioObjectPtr> arrayMoreStation;
+    DialTables dialTables;  // arrayFrequency_FM, _AM, _DAB and arrayDab
+    CurrentRadioType currentModeType = CurrentRadioType::fm;
+    std::optional<IndexPath> indexPathSelected;
+    std::vector<RadioObjectPtr> arrayRadios_FM;
+    std::vector<RadioObjectPtr> arrayRadios_AM;
+    std::vector<RadioObjectPtr> arrayRadios_DAB;
+    bool isSleep = false;
+    bool isAlarm = false;
+    int sleepTotalTime = 10;
+    double volumeSliderValue = 1.0;
+    RadioObjectPtr currentRadioPlaying;
+    RadioObjectPtr currentRadio;
+    int selectedIndex = 0;
+    bool isFirstOpen = false;
+    std::unique_ptr<AudioPlayer> noisePlayer;
+    bool playingVCIsShowing = false;
+
+    static inline const QString kCellIdentifier = QStringLiteral("CustomCellTunerSmall");
+
+    // Station lists and monitor.
+    void reloadStationList();
+    void updateMonitorLabels();
+
+    // Tuning.
+    void tuneToSelectedFrequency();
+
+    // Playing and the status line.
+    void playCurrentRadio();
+    void configNoiseAudio();
+    void showConnectionStatus(bool isLoading, const QString& text);
+    virtual void updatePlayPauseButton(bool isPlaying);
+    void playPauseTapped();
+    std::optional<std::pair<QString, QString>> parseDabChannel() const;
+
+    // The band selector and the several-stations button.
+    void updateBandSelector();
+    void updateMoreStationButton();
+
+    // The band's station list and table.
+    std::vector<RadioObjectPtr>& stationsOfBand();
+    const std::vector<double>& frequenciesOfBand() const;
+
+    // Dial data source and scrolling.
+    int numberOfItems(CollectionView* collectionView, int section) override;
+    CollectionViewCell* cellForItem(CollectionView* collectionView,
+                                    const IndexPath& indexPath) override;
+    QSizeF sizeForItem(CollectionView* collectionView, const IndexPath& indexPath) override;
+    void scrollViewDidScroll(ScrollView* scrollView) override;
+    void scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ScrollView* scrollView) override;
+
+    // The player manager's reports.
+    void playerManagerDidChangeState(PlayerManagerState state) override;
+    void playerManagerDidChangePlayback(PlayerPlaybackState state) override;
+    void playerManagerDidUpdateTrack(const std::optional<Track>& track) override;
+    void playerManagerDidUpdateArtwork(const std::optional<QUrl>& artURL) override;
+    void playerManagerDidChangeItem(const std::optional<QUrl>& url) override;
+
+    DataShared& data() const { return data_; }
+    PlayerManager& playerManager() const { return playerManager_; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Where the phone and the tablet screens differ.
+    virtual void prepareForLoad() {}           // before the first load's own steps
+    virtual void applyScreenSizeLayout() {}    // fonts and insets by screen size
+    virtual void connectDialInCode() {}        // dial delegate and data source in code
+    virtual double dialSideInset() const = 0;  // left and right content inset
+    virtual void logCountryCount() {}
+    virtual bool hidesDabMarkWhenStarting() const { return true; }
+    virtual void showDabLine(const QString& text);  // the DAB+ line at loadingFinished
+
+    // Connects the buttons' actions and the dial (after the interface file is loaded).
+    void connectControls();
+
+    // Hooks of the features that come with the sleep timer, the alarm, favourites, the
+    // widget record, the country detection and the watch link.
+    virtual void resetWidgetData() {}
+    virtual void updateSleepAlarmButtons() {}
+    virtual void applySleepVolume() {}
+    virtual void loadAlarms() {}
+    virtual void detectCountryOnFirstRun() {}
+    virtual void sendFavoriteListToWatch() {}
+    virtual void updateFavoriteButton() {}
+
+    // A font of the interface at a size in points (one point is one logical pixel).
+    static QFont pointFont(const QString& name, double points);
+
+    // The empty-band report: display reset and the "Not Found Radio" alert.
+    void reportEmptyBand(CurrentRadioType band);
+
+private:
+    void reloadThenScroll(int row);
+    void reloadThenScrollToCurrentRadio();
+    void trackTick(const IndexPath& tick);
+    void pauseNoise();
+    void handlePlaybackState(PlayerPlaybackState state);
+    void showDabMarkAndLine();
+    // Station hand-over that cannot give the player an address ends in the error text.
+    void failConnection();
+
+    DataShared& data_;
+    PlayerManager& playerManager_;
+    UserDefaults& defaults_;
+};
+
+}  // namespace vellaro

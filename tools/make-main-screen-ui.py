@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Writes resources/ui/RadioMainViewController.ui: the phone main screen's interface file, the
+receiver face laid out at 390 x 844 points. Run it after changing a position or a style."""
+import os
+import sys
+
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "resources", "ui", "RadioMainViewController.ui")
+
+widgets = []
+
+def rect(x, y, w, h):
+    return f'<property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>'
+
+def prop(name, kind, value):
+    return f'<property name="{name}"><{kind}>{value}</{kind}></property>'
+
+def w(cls, name, geo, props="", children=""):
+    return f'<widget class="{cls}" name="{name}">{rect(*geo)}{props}{children}</widget>\n'
+
+def img(name, geo, image, fit=True, hidden=False):
+    p = prop("imageName", "string", image) if image else ""
+    if not fit:
+        p += prop("aspectFit", "bool", "false")
+    if hidden:
+        p += prop("visible", "bool", "false")
+    return w("vellaro::ImageView", name, geo, p)
+
+def label(name, geo, text, style, align="Qt::AlignCenter", cls="QLabel", hidden=False):
+    p = prop("text", "string", text) + prop("styleSheet", "string", style)
+    if cls == "QLabel":
+        p += prop("alignment", "set", align)
+    if hidden:
+        p += prop("visible", "bool", "false")
+    return w(cls, name, geo, p)
+
+def button(name, geo, image="", title="", inset=0, style=""):
+    p = ""
+    if image:
+        p += prop("imageName", "string", image)
+    if title:
+        p += prop("text", "string", title)
+    if inset:
+        p += prop("imageInset", "double", inset)
+    return w("vellaro::Button", name, geo, p)
+
+AMBER = "color: #ffb347;"
+AMBER_DIM = "color: #c98f3e;"
+INK = "color: #272725;"
+
+monitor = (
+    img("monitorBackgroundImage", (0, 0, 360, 270), "monitorImage", fit=False)
+    + label("monitor_RadioCountryLabel", (20, 18, 320, 22), "", AMBER_DIM)
+    + w("vellaro::MarqueeLabel", "monitor_RadioNameLabel", (24, 42, 312, 32), prop("text", "string", "..."))
+    + button("moreStationButton", (230, 76, 110, 22), title="")
+    + img("infoDABImage", (22, 112, 40, 40), "infoDABImage", hidden=True)
+    + w("vellaro::ZKMorphingLabel", "monitor_FrequencyValueLabel", (40, 88, 250, 90))
+    + label("monitor_TypeRadioValueString", (284, 136, 60, 30), "MHz", AMBER, "Qt::AlignLeft|Qt::AlignVCenter")
+    + w("vellaro::ActivityIndicator", "indicatorLoading", (26, 190, 18, 18))
+    + label("monitor_StatusRadioLabel", (48, 184, 268, 30), "", AMBER)
+    + img("monitor_SleepImage", (22, 228, 18, 18), "monitorIcon_Sleep")
+    + label("monitor_SleepLabel", (44, 226, 120, 22), "SLEEP OFF", AMBER_DIM, "Qt::AlignLeft|Qt::AlignVCenter")
+    + img("monitor_AlarmImage", (196, 228, 18, 18), "monitorIcon_Alarm")
+    + label("monitor_AlarmLabel", (218, 226, 122, 22), "ALARM OFF", AMBER_DIM, "Qt::AlignLeft|Qt::AlignVCenter")
+    + w("QWidget", "volumeSleepView", (22, 252, 316, 6), prop("visible", "bool", "false"),
+        w("QProgressBar", "progressVolumeSleep", (0, 0, 316, 6),
+          prop("value", "number", 100) + prop("textVisible", "bool", "false")
+          + prop("styleSheet", "string", "QProgressBar { background: #3a2e18; border: none; border-radius: 3px; } QProgressBar::chunk { background: #ffb347; border-radius: 3px; }")))
+)
+
+dial_strip = (
+    w("vellaro::CollectionView", "collectionview", (0, 0, 290, 80))
+    + img("dialShadeImage", (0, 0, 290, 80), "dialWindowShade", fit=False)
+    + w("QWidget", "lineTunerView", (144, 0, 2, 80), prop("styleSheet", "string", "background: #d0281c;"))
+)
+
+tune_view = (
+    img("dialWindowImage", (0, 0, 350, 96), "dialWindowBackground", fit=False)
+    + w("QWidget", "dialStripView", (30, 8, 290, 80), "", dial_strip)
+)
+
+
+
+
+
+body = ""
+body += img("faceBackgroundImage", (0, 0, 390, 844), "radioBodyBackground", fit=False)
+body += label("brandLabel", (0, 12, 390, 28), "V E L L A R O", "color: #e9d8b4;")
+body += w("QWidget", "monitorView", (15, 50, 360, 270), "", monitor)
+body += img("bgTypeSegmentImage", (41, 334, 308, 44), "bg_typeSelected_FM")
+body += button("fmTypeSegmentButton", (41, 334, 104, 44), title="FM")
+body += button("amTypeSegmentButton", (145, 334, 100, 44), title="AM")
+body += button("dabTypeSegmentButton", (245, 334, 104, 44), title="DAB+")
+body += img("bgImage_RadioTypeCircleText", (20, 388, 350, 42), "bg_FM_Text_FM_MHz_2")
+body += w("QWidget", "tuneView", (20, 434, 350, 96), "", tune_view)
+body += button("backRadioButton", (40, 578, 60, 60), image="buttonActionImage_Back", inset=17)
+body += img("knobScaleImage", (135, 546, 120, 120), "tunerKnobScale")
+body += img("lineTunerImage", (135, 546, 120, 120), "lineTunerImage")
+body += button("nextRadioButton", (290, 578, 60, 60), image="buttonActionImage_Next", inset=17)
+# background images of the next/back buttons sit behind them
+body = body.replace('<widget class="vellaro::Button" name="backRadioButton">',
+                    '<widget class="vellaro::Button" name="backRadioButton">'
+                    + prop("backgroundImageName", "string", "bgButton_PlayPause"))
+body = body.replace('<widget class="vellaro::Button" name="nextRadioButton">',
+                    '<widget class="vellaro::Button" name="nextRadioButton">'
+                    + prop("backgroundImageName", "string", "bgButton_PlayPause"))
+
+# sleep, alarm, play, favourite
+body += img("sleepButton_Image", (34, 692, 60, 60), "bgButton_Sleep_Off")
+body += button("sleepButton", (34, 692, 60, 60), image="buttonActionImage_Sleep_Off", inset=17)
+body += w("QWidget", "sleepPointView", (84, 694, 8, 8), prop("visible", "bool", "false") + prop("styleSheet", "string", "background: #d0281c; border-radius: 4px;"))
+body += label("sleepUnderButton_Label", (24, 756, 80, 18), "SLEEP", INK)
+body += img("alarmButton_Image", (114, 692, 60, 60), "bgButton_Alarm_Off")
+body += button("alarmButton", (114, 692, 60, 60), image="buttonActionImage_Alarm_Off", inset=17)
+body += w("QWidget", "alarmPointView", (164, 694, 8, 8), prop("visible", "bool", "false") + prop("styleSheet", "string", "background: #d0281c; border-radius: 4px;"))
+body += label("alarmUnderButton_Label", (104, 756, 80, 18), "ALARM", INK)
+body += img("bgImagePlayPauseButtonImage", (194, 684, 76, 76), "bgButton_PlayPause")
+body += button("playPauseButton", (194, 684, 76, 76), image="buttonActionImage_PlayPause", inset=22)
+body += img("favoriteButton_Image", (296, 692, 60, 60), "bgButton_PlayPause")
+body += button("favoriteButton", (296, 692, 60, 60), image="buttonActionImage_Favorite", inset=17)
+body += label("favoriteUnderButton_Label", (286, 756, 80, 18), "FAVORITE", INK)
+
+# confirmation panels and the country-change overlay (shown by their features)
+body += w("QWidget", "sleepStopBGView", (15, 50, 360, 270), prop("visible", "bool", "false") + prop("styleSheet", "string", "background: rgba(12, 9, 5, 220); border-radius: 16px;"))
+body += w("QWidget", "alarmStopBGView", (15, 50, 360, 270), prop("visible", "bool", "false") + prop("styleSheet", "string", "background: rgba(12, 9, 5, 220); border-radius: 16px;"))
+body += w("QWidget", "connectingToCountryView", (0, 0, 390, 844), prop("visible", "bool", "false") + prop("styleSheet", "string", "background: rgba(20, 12, 6, 235);"),
+          img("connectingToCountryImage", (125, 300, 140, 140), "")
+          + label("connectingToCountry_CountryNameLabel", (20, 460, 350, 40), "", "color: #f1e7cf;"))
+
+ui = f'''<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>RadioMainViewController</class>
+ <widget class="QWidget" name="RadioMainViewController">
+  {rect(0, 0, 390, 844)}
+  {body}
+ </widget>
+ <customwidgets>
+  <customwidget><class>vellaro::ImageView</class><extends>QWidget</extends><header>platform/ui/ImageView.h</header></customwidget>
+  <customwidget><class>vellaro::Button</class><extends>QAbstractButton</extends><header>platform/ui/Button.h</header></customwidget>
+  <customwidget><class>vellaro::MarqueeLabel</class><extends>QWidget</extends><header>platform/ui/MarqueeLabel.h</header></customwidget>
+  <customwidget><class>vellaro::ActivityIndicator</class><extends>QWidget</extends><header>platform/ui/ActivityIndicator.h</header></customwidget>
+  <customwidget><class>vellaro::CollectionView</class><extends>QWidget</extends><header>platform/ui/CollectionView.h</header></customwidget>
+  <customwidget><class>vellaro::ZKMorphingLabel</class><extends>QWidget</extends><header>components/morphing/ZKMorphingLabel.h</header></customwidget>
+ </customwidgets>
+ <resources/>
+ <connections/>
+</ui>
+'''
+open(out, "w").write(ui)
