@@ -14,6 +14,8 @@ ProgramOptions ProgramOptions::parse(const QStringList& arguments) {
             options.screenshotPath = arguments.at(++i);
         } else if (arg == QLatin1String("--tablet")) {
             options.forceTablet = true;
+        } else if (arg == QLatin1String("--quit-after-first-paint")) {
+            options.quitAfterFirstPaint = true;
         } else if (arg == QLatin1String("--phone")) {
             options.forcePhone = true;
         } else {

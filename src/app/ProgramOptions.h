@@ -10,7 +10,8 @@ struct ProgramOptions {
     QString screenshotPath;  // save the main window as PNG after start-up, then quit
     bool forceTablet = false;
     bool forcePhone = false;
-    QString error;  // set when an argument is not understood
+    bool quitAfterFirstPaint = false;  // for start-up timing
+    QString error;                     // set when an argument is not understood
 
     static ProgramOptions parse(const QStringList& arguments);
 };

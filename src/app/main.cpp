@@ -2,8 +2,10 @@
 #include "app/SceneDelegate.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,6 +22,24 @@ void saveScreenshotLater(vellaro::SceneDelegate& scene, const QString& path) {
         QApplication::exit(saved ? 0 : 1);
     });
 }
+
+// Quits as soon as the main screen has been painted once.
+class FirstPaintWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
 
 }  // namespace
 
@@ -41,6 +61,9 @@ int main(int argc, char* argv[]) {
     vellaro::SceneDelegate scene;
     scene.sceneWillConnect();
 
+    if (options.quitAfterFirstPaint && scene.window && scene.window->rootViewController()) {
+        scene.window->rootViewController()->view()->installEventFilter(new FirstPaintWatcher(&app));
+    }
     if (!options.screenshotPath.isEmpty()) {
         saveScreenshotLater(scene, options.screenshotPath);
     }

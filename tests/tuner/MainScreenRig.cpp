@@ -6,6 +6,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/MarqueeLabel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +53,12 @@ MainScreenRig::MainScreenRig()
     QFile::copy(QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) +
                     QStringLiteral("/sounds/radioScanner_Noise.m4a"),
                 bundle.root() + QStringLiteral("/radioScanner_Noise.m4a"));
+    // The receiver face.
+    QDir().mkpath(bundle.root() + QStringLiteral("/images"));
+    const QDir images(QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) + QStringLiteral("/images"));
+    for (const QString& file : images.entryList(QDir::Files)) {
+        QFile::copy(images.filePath(file), bundle.root() + QStringLiteral("/images/") + file);
+    }
     data = std::make_unique<DataShared>(defaults.defaults(), bundle.bundle(),
                                         HapticFeedback::shared());
     MediaOutput output;
