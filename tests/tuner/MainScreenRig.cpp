@@ -94,11 +94,18 @@ void MainScreenRig::start() {
 }
 
 void MainScreenRig::settle() {
-    // A reload scrolls in a later turn of the loop and animates for 0.3 s.
-    QTest::qWait(450);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !screen->collectionview->isDecelerating() && !screen->collectionview->isDragging(), 8000);
-    QTest::qWait(350);
+    // A reload scrolls in a later turn of the loop and animates; wait until the dial has been
+    // still for a while (a loaded machine draws the animation late).
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->collectionview->isDecelerating() &&
+                                 !screen->collectionview->isDragging(),
+                             8000);
+    double last = screen->collectionview->contentOffset().x();
+    for (int still = 0, rounds = 0; still < 3 && rounds < 60; ++rounds) {
+        QTest::qWait(150);
+        const double now = screen->collectionview->contentOffset().x();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
 }
 
 bool MainScreenRig::dragToRow(int row) {
