@@ -19,7 +19,10 @@ namespace {
 
 using test::PrivateSoundServer;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+// Generous: the loop thread and the server may be slow on a loaded machine.
+constexpr int kDeadlineMs = 20000;
+
+bool waitFor(const std::function<bool()>& condition, int ms = kDeadlineMs) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
@@ -42,6 +45,11 @@ struct Recorded {
     std::pair<quint64, QString> last() {
         QMutexLocker lock(&mutex);
         return changes.back();
+    }
+    // Whether a notice with this reason came after the first `count`.
+    bool cameAfter(size_t count, quint64 reason) {
+        QMutexLocker lock(&mutex);
+        return changes.size() > count && changes.back().first == reason;
     }
 };
 
@@ -81,29 +89,28 @@ TEST(PulseAudioSessionSource, FollowsTheSinksOfARealSoundServer) {
     EXPECT_EQ(recorded.last().first, 1u);
     EXPECT_EQ(routeUid(session.currentRoute()), QStringLiteral("speakers"));
 
-    // The user sends sound to it.
+    // The user sends sound to it. (The route is stored before the notice goes out.)
+    const size_t added = recorded.size();
     server.pactl({"set-default-sink", "usb"});
-    ASSERT_TRUE(waitFor([&] { return routeUid(session.currentRoute()) == "usb"; }));
-    EXPECT_EQ(recorded.last().first, 4u);
+    ASSERT_TRUE(waitFor([&] { return recorded.cameAfter(added, 4); }));
+    EXPECT_EQ(recorded.size(), added + 1);
+    EXPECT_EQ(recorded.last().second, QStringLiteral("speakers"));
+    EXPECT_EQ(routeUid(session.currentRoute()), QStringLiteral("usb"));
+
+    // A change that touches no route (the volume) announces nothing: the next notice is the one
+    // for the unplugging after it, read no earlier than the volume.
+    const size_t settled = recorded.size();
+    server.pactl({"set-sink-volume", "usb", "50%"});
 
     // It is unplugged: the old device is gone, with the route it made as the previous one.
-    const size_t before = recorded.size();
     server.pactl({"unload-module", module});
-    ASSERT_TRUE(waitFor([&] { return recorded.size() > before; }));
-    EXPECT_EQ(recorded.last().first, 2u);
+    ASSERT_TRUE(waitFor([&] { return recorded.cameAfter(settled, 2); }));
+    EXPECT_EQ(recorded.size(), settled + 1);
     EXPECT_EQ(recorded.last().second, QStringLiteral("usb"));
-    EXPECT_TRUE(waitFor([&] { return routeUid(session.currentRoute()) == "speakers"; }));
-
-    // A change that touches no route (the volume) announces nothing.
-    const size_t settled = recorded.size();
-    server.pactl({"set-sink-volume", "speakers", "50%"});
-    QThread::msleep(300);
-    EXPECT_EQ(recorded.size(), settled);
+    EXPECT_EQ(routeUid(session.currentRoute()), QStringLiteral("speakers"));
 }
 
-// Disabled: on an idle machine the new sink after a (re)connection is sometimes not announced
-// (a race between the connection and its subscription); to be fixed in the source.
-TEST(PulseAudioSessionSource, DISABLED_PicksUpAServerThatStartsLaterOrRestarts) {
+TEST(PulseAudioSessionSource, PicksUpAServerThatStartsLaterOrRestarts) {
     test::TempFolder folder;
     const QString address = "unix:" + folder.filePath("native");
     auto* source = new PulseAudioSessionSource(address, std::chrono::milliseconds(100));
@@ -117,19 +124,24 @@ TEST(PulseAudioSessionSource, DISABLED_PicksUpAServerThatStartsLaterOrRestarts) 
             }
         },
         Qt::DirectConnection);
+    // The server starts some tries later.
     QThread::msleep(300);
     EXPECT_FALSE(source->isConnected());
 
     for (int run = 0; run < 2; ++run) {
-        PrivateSoundServer server(folder.path());
-        ASSERT_TRUE(server.ready()) << "run " << run;
-        ASSERT_TRUE(waitFor([&] { return source->isConnected(); }, 8000)) << "run " << run;
-        ASSERT_TRUE(waitFor([&] { return routeUid(session.currentRoute()) == "speakers"; }));
-        const int before = newDevices.load();
-        server.pactl({"load-module", "module-null-sink", "sink_name=usb"});
-        EXPECT_TRUE(waitFor([&] { return newDevices.load() > before; })) << "run " << run;
+        {
+            PrivateSoundServer server(folder.path());
+            ASSERT_TRUE(server.ready()) << "run " << run;
+            // Connected means subscribed and read: whatever comes now is announced, also when
+            // the server before had the same sink.
+            ASSERT_TRUE(waitFor([&] { return source->isConnected(); })) << "run " << run;
+            EXPECT_EQ(routeUid(session.currentRoute()), QStringLiteral("speakers"));
+            const int before = newDevices.load();
+            server.pactl({"load-module", "module-null-sink", "sink_name=usb"});
+            EXPECT_TRUE(waitFor([&] { return newDevices.load() > before; })) << "run " << run;
+        }
+        EXPECT_TRUE(waitFor([&] { return !source->isConnected(); })) << "run " << run;
     }
-    EXPECT_TRUE(waitFor([&] { return !source->isConnected(); }));
 }
 
 }  // namespace

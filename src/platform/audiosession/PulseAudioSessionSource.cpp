@@ -70,11 +70,13 @@ void PulseAudioSessionSource::connectContext() {
     pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "vellaro");
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Vellaro", props);
     pa_proplist_free(props);
-    if (!context_) {
-        return;
-    }
+    connected_ = false;
     reading_ = false;
     readAgain_ = false;
+    if (!context_) {
+        scheduleRetry();
+        return;
+    }
     pa_context_set_state_callback(context_, &PulseAudioSessionSource::contextStateChanged, this);
     const QByteArray server = serverAddress_.toUtf8();
     if (pa_context_connect(context_, server.isEmpty() ? nullptr : server.constData(),
@@ -151,7 +153,6 @@ void PulseAudioSessionSource::contextStateChanged(pa_context* context, void* sel
     auto* source = static_cast<PulseAudioSessionSource*>(self);
     switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY: {
-            source->connected_ = true;
             source->nextRetry_ = source->retryDelay_;
             pa_context_set_subscribe_callback(
                 context,
@@ -162,10 +163,14 @@ void PulseAudioSessionSource::contextStateChanged(pa_context* context, void* sel
             const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
                                                                   PA_SUBSCRIPTION_MASK_SERVER |
                                                                   PA_SUBSCRIPTION_MASK_CARD);
-            if (pa_operation* op = pa_context_subscribe(context, mask, nullptr, nullptr)) {
+            // The first reading starts once the subscription stands, so that every change
+            // after it is either in that reading or announced by an event.
+            if (pa_operation* op = pa_context_subscribe(
+                    context, mask, &PulseAudioSessionSource::subscribed, source)) {
                 pa_operation_unref(op);
+            } else {
+                source->scheduleRetry();
             }
-            source->refresh();
             break;
         }
         case PA_CONTEXT_FAILED:
@@ -176,6 +181,16 @@ void PulseAudioSessionSource::contextStateChanged(pa_context* context, void* sel
         default:
             break;
     }
+}
+
+void PulseAudioSessionSource::subscribed(pa_context*, int success, void* self) {
+    auto* source = static_cast<PulseAudioSessionSource*>(self);
+    if (!success) {
+        // Not watched: start over on a new connection.
+        source->scheduleRetry();
+        return;
+    }
+    source->refresh();
 }
 
 void PulseAudioSessionSource::subscriptionEvent(pa_context*, int, uint32_t, void* self) {
@@ -203,7 +218,7 @@ void PulseAudioSessionSource::serverInfoRead(pa_context* context, const pa_serve
                                              void* self) {
     auto* source = static_cast<PulseAudioSessionSource*>(self);
     if (!info) {
-        source->reading_ = false;
+        source->readingFailed();
         return;
     }
     source->next_.defaultSink = text(info->default_sink_name);
@@ -211,7 +226,7 @@ void PulseAudioSessionSource::serverInfoRead(pa_context* context, const pa_serve
             pa_context_get_sink_info_list(context, &PulseAudioSessionSource::sinkInfoRead, self)) {
         pa_operation_unref(op);
     } else {
-        source->reading_ = false;
+        source->readingFailed();
     }
 }
 
@@ -219,8 +234,7 @@ void PulseAudioSessionSource::sinkInfoRead(pa_context*, const pa_sink_info* info
                                            void* self) {
     auto* source = static_cast<PulseAudioSessionSource*>(self);
     if (eol < 0) {
-        // A failed reading says nothing about the outputs.
-        source->reading_ = false;
+        source->readingFailed();
         return;
     }
     if (eol > 0) {
@@ -247,8 +261,17 @@ void PulseAudioSessionSource::sinkInfoRead(pa_context*, const pa_sink_info* info
     source->next_.sinks.insert(text(info->name), sink);
 }
 
+void PulseAudioSessionSource::readingFailed() {
+    // A failed reading says nothing about the outputs; a change seen meanwhile is read again.
+    reading_ = false;
+    if (readAgain_) {
+        refresh();
+    }
+}
+
 void PulseAudioSessionSource::finishReading() {
     reading_ = false;
+    connected_ = true;
     const AudioOutputSnapshot before = current_;
     current_ = next_;
     if (sink_) {

@@ -29,11 +29,13 @@ public:
     void start(Sink* sink) override;
     void stop() override;
 
-    // Whether the server answered and is being watched (for diagnostics and tests).
+    // Whether the server is being watched: subscribed to and read at least once since the
+    // connection was made (for diagnostics and tests).
     bool isConnected() const;
 
 private:
     static void contextStateChanged(pa_context* context, void* self);
+    static void subscribed(pa_context* context, int success, void* self);
     static void subscriptionEvent(pa_context* context, int type, uint32_t index, void* self);
     static void serverInfoRead(pa_context* context, const pa_server_info* info, void* self);
     static void sinkInfoRead(pa_context* context, const pa_sink_info* info, int eol, void* self);
@@ -42,6 +44,7 @@ private:
     void dropContext();
     void scheduleRetry();
     void refresh();
+    void readingFailed();
     void finishReading();
 
     QString serverAddress_;
