@@ -1,3 +1,4 @@
+#include "app/ApplicationShell.h"
 #include "app/ProgramOptions.h"
 #include "app/SceneDelegate.h"
 #include "platform/ui/Device.h"
@@ -57,6 +58,9 @@ int main(int argc, char* argv[]) {
         vellaro::Device::current().setUserInterfaceIdiom(vellaro::UserInterfaceIdiom::pad);
         vellaro::Screen::main().setBounds(QRectF(0, 0, 1024, 1366));
     }
+
+    vellaro::ApplicationShell shell(vellaro::ApplicationShell::programLinks());
+    shell.launch();
 
     vellaro::SceneDelegate scene;
     scene.sceneWillConnect();

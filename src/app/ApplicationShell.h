@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace vellaro {
+
+class MediaKeyFilter;
+class TerminationSignals;
+
+// Binds the application delegate to the running program: launching, remote-control events
+// from the desktop's media controls and the keyboard's media keys, and termination on quit,
+// SIGTERM and SIGINT.
+class ApplicationShell : public QObject {
+    Q_OBJECT
+public:
+    explicit ApplicationShell(AppDelegate::Links links, QObject* parent = nullptr);
+    ~ApplicationShell() override;
+
+    AppDelegate& delegate() { return *delegate_; }
+
+    // Launches; call once the application object exists.
+    void launch();
+
+    // The links of the running program.
+    static AppDelegate::Links programLinks();
+
+private:
+    std::unique_ptr<AppDelegate> delegate_;
+    MediaKeyFilter* mediaKeys_ = nullptr;
+    TerminationSignals* signals_ = nullptr;
+};
+
+}  // namespace vellaro
