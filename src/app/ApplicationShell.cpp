@@ -5,6 +5,8 @@
 #include "catalogue/DataShared.h"
 #include "platform/badge/ApplicationBadge.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/mpris/MprisService.h"
+#include "platform/remote/RemoteCommandCenter.h"
 #include "platform/ui/Device.h"
 #include "playback/PlayerManager.h"
 #include "playback/WatchPlaybackSink.h"
@@ -12,6 +14,24 @@
 #include <QCoreApplication>
 
 namespace vellaro {
+
+RemoteEvent ApplicationShell::remoteEventFor(RemoteControlEvent event) {
+    switch (event) {
+        case RemoteControlEvent::play:
+            return RemoteEvent::remote(RemoteEvent::play);
+        case RemoteControlEvent::pause:
+            return RemoteEvent::remote(RemoteEvent::pause);
+        case RemoteControlEvent::stop:
+            return RemoteEvent::remote(RemoteEvent::stop);
+        case RemoteControlEvent::togglePlayPause:
+            return RemoteEvent::remote(RemoteEvent::togglePlayPause);
+        case RemoteControlEvent::nextTrack:
+            return RemoteEvent::remote(RemoteEvent::nextTrack);
+        case RemoteControlEvent::previousTrack:
+            return RemoteEvent::remote(RemoteEvent::previousTrack);
+    }
+    return RemoteEvent{};
+}
 
 ApplicationShell::ApplicationShell(AppDelegate::Links links, QObject* parent)
     : QObject(parent),
@@ -33,6 +53,8 @@ AppDelegate::Links ApplicationShell::programLinks() {
     links.userInterfaceIdiom = [] {
         return static_cast<int>(Device::current().userInterfaceIdiom());
     };
+    // The desktop's media controls reach the program through its MPRIS service.
+    links.beginReceivingRemoteControlEvents = [] { MprisService::shared().start(); };
     links.sendCurrentPlayingToWatch = [] {
         if (WatchPlaybackSink* watch = WatchPlaybackSink::installed()) {
             watch->sendCurrentPlaying();
@@ -49,6 +71,11 @@ void ApplicationShell::launch() {
         [delegate](const RemoteEvent& event) { delegate->remoteControlReceivedWithEvent(event); },
         this);
     app->installEventFilter(mediaKeys_);
+
+    connect(&RemoteCommandCenter::shared(), &RemoteCommandCenter::remoteControlReceived, this,
+            [delegate](RemoteControlEvent event) {
+                delegate->remoteControlReceivedWithEvent(remoteEventFor(event));
+            });
 
     signals_ = new TerminationSignals(this);
     connect(signals_, &TerminationSignals::terminationRequested, app,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "platform/remote/RemoteCommandCenter.h"
 
 #include <QObject>
 
@@ -24,6 +25,9 @@ public:
 
     // Launches; call once the application object exists.
     void launch();
+
+    // The remote-control event of a command from the desktop's media controls.
+    static RemoteEvent remoteEventFor(RemoteControlEvent event);
 
     // The links of the running program.
     static AppDelegate::Links programLinks();

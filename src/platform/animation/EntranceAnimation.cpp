@@ -1,0 +1,119 @@
+#include "platform/animation/EntranceAnimation.h"
+
+#include "platform/animation/ViewAlpha.h"
+
+#include <QEasingCurve>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vellaro {
+
+namespace {
+
+struct Entrance {
+    struct Item {
+        QPointer<QWidget> view;
+        QRect frame;  // where the view ends up
+    };
+    std::vector<Item> items;
+    EntranceAnimation::Parameters parameters;
+    std::function<void()> completion;
+    Clock* clock = nullptr;
+    qint64 startMs = 0;
+    TimerPtr frames;
+    TimerPtr end;
+    bool finished = false;
+
+    double progressOf(size_t index, double seconds) const {
+        if (parameters.duration <= 0) {
+            return seconds >= parameters.delay + parameters.interval * index ? 1.0 : 0.0;
+        }
+        const double local =
+            (seconds - parameters.delay - parameters.interval * static_cast<double>(index)) /
+            parameters.duration;
+        return std::clamp(local, 0.0, 1.0);
+    }
+
+    void apply(size_t index, double progress) {
+        Item& item = items[index];
+        if (!item.view) {
+            return;
+        }
+        static const QEasingCurve curve(QEasingCurve::OutCubic);
+        const double eased = curve.valueForProgress(progress);
+        const double scale = parameters.zoomScale + (1.0 - parameters.zoomScale) * eased;
+        const QPointF centre = QRectF(item.frame).center();
+        const QSizeF size = QSizeF(item.frame.size()) * scale;
+        item.view->setGeometry(
+            QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size).toRect());
+        ViewAlpha::setAlpha(
+            item.view,
+            parameters.initialAlpha + (parameters.finalAlpha - parameters.initialAlpha) * eased);
+    }
+
+    void frame() {
+        const double seconds = static_cast<double>(clock->monotonicMs() - startMs) / 1000.0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            apply(i, progressOf(i, seconds));
+        }
+    }
+
+    void finish(const std::shared_ptr<Entrance>& self) {
+        if (finished) {
+            return;
+        }
+        finished = true;
+        for (size_t i = 0; i < items.size(); ++i) {
+            apply(i, 1.0);
+        }
+        if (frames) {
+            frames->cancel();
+        }
+        // The timers are released outside their own callbacks.
+        clock->postToMain([self] {
+            self->frames.reset();
+            self->end.reset();
+        });
+        if (completion) {
+            completion();
+        }
+    }
+};
+
+}  // namespace
+
+double EntranceAnimation::totalSeconds(int viewCount, const Parameters& parameters) {
+    return parameters.delay + parameters.interval * std::max(0, viewCount - 1) +
+           std::max(0.0, parameters.duration);
+}
+
+void EntranceAnimation::animate(const QList<QWidget*>& views, const Parameters& parameters,
+                                std::function<void()> completion, Clock& clock) {
+    auto entrance = std::make_shared<Entrance>();
+    for (QWidget* view : views) {
+        entrance->items.push_back({view, view != nullptr ? view->geometry() : QRect()});
+    }
+    entrance->parameters = parameters;
+    entrance->completion = std::move(completion);
+    entrance->clock = &clock;
+    entrance->startMs = clock.monotonicMs();
+    entrance->frame();
+
+    const auto totalMs = static_cast<qint64>(
+        std::llround(totalSeconds(static_cast<int>(views.size()), parameters) * 1000.0));
+    Entrance* raw = entrance.get();
+    entrance->frames = clock.repeating(std::chrono::milliseconds(kFrameMs), [raw] {
+        if (!raw->finished) {
+            raw->frame();
+        }
+    });
+    entrance->end = clock.singleShot(std::chrono::milliseconds(totalMs),
+                                     [entrance] { entrance->finish(entrance); });
+}
+
+}  // namespace vellaro
