@@ -90,9 +90,9 @@ monitor = (
                  "QProgressBar::chunk { background: #ffb347; border-radius: 3px; }")))
 )
 
-# The dial strip is the screen width less 150 points wide, so that with side insets of
+# The dial strip is the screen width less 160 points wide: with side insets of
 # (width - 160) / 2 the first and the last tick can come under the needle in its middle.
-STRIP = W - 150
+STRIP = W - 160
 dial_strip = (
     w("vellaro::CollectionView", "collectionview", (0, 0, STRIP, 88))
     + img("dialShadeImage", (0, 0, STRIP, 88), "dialWindowShade", fit=False)
