@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the tablet main screen's monitor backgrounds into resources/images/:
+"""Draws the tablet main screen's body (radioBodyBackground_iPad.svg, 1024 x 740 points) and
+its monitor backgrounds into resources/images/:
 monitorImage_iPad.png (tablets wider than 750 points) and monitorImage_iPadMini.png (the
 narrower ones): a dark bezel around amber-tinted glass with a soft shine, at twice the size
 they are shown (744 x 300 points). Plain Python: no imaging library is needed."""
@@ -9,7 +10,7 @@ import struct
 import sys
 import zlib
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+OUT = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("--") else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
 
 
@@ -93,8 +94,42 @@ def monitor(path, width, height, bezel, radius, inner_radius):
     png(path, width, height, rows)
 
 
+def body_background(path, width=1024, height=740, panel_top=356):
+    defs = """
+<linearGradient id="wood" x1="0" y1="0" x2="1" y2="1">
+  <stop offset="0" stop-color="#4a2e1b"/><stop offset="0.5" stop-color="#3a2314"/>
+  <stop offset="1" stop-color="#23140b"/></linearGradient>
+<linearGradient id="panel" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#d9d2c3"/><stop offset="0.5" stop-color="#bdb5a5"/>
+  <stop offset="1" stop-color="#a8a090"/></linearGradient>"""
+    parts = [f'<rect width="{width}" height="{height}" fill="url(#wood)"/>']
+    for i in range(height // 33 + 1):
+        y = 12 + i * 33
+        wobble = 6 + (i * 7) % 11
+        parts.append(f'<path d="M0 {y} C {width * 0.3:.0f} {y - wobble}, {width * 0.66:.0f} '
+                     f'{y + wobble}, {width} {y - 3}" stroke="#1a0d05" stroke-opacity="0.18" '
+                     f'stroke-width="{1 + i % 3}" fill="none"/>')
+    panel_h = height - panel_top - 14
+    parts.append(f'<rect x="14" y="{panel_top - 2}" width="{width - 28}" height="{panel_h + 4}" '
+                 'rx="20" fill="#120a05" opacity="0.55"/>')
+    parts.append(f'<rect x="16" y="{panel_top}" width="{width - 32}" height="{panel_h}" rx="18" '
+                 'fill="url(#panel)"/>')
+    for i in range(0, panel_h - 8, 3):
+        parts.append(f'<line x1="20" y1="{panel_top + 4 + i}" x2="{width - 20}" '
+                     f'y2="{panel_top + 4 + i}" stroke="#ffffff" '
+                     f'stroke-opacity="{0.05 + 0.04 * (i % 2)}" stroke-width="1"/>')
+    parts.append(f'<rect x="16" y="{panel_top}" width="{width - 32}" height="{panel_h}" rx="18" '
+                 'fill="none" stroke="#fff" stroke-opacity="0.5" stroke-width="1.5"/>')
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+                f'viewBox="0 0 {width} {height}">\n<defs>{defs}</defs>\n{"".join(parts)}\n</svg>\n')
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    body_background(os.path.join(OUT, "radioBodyBackground_iPad.svg"))
+    if "--body-only" in sys.argv:
+        return
     monitor(os.path.join(OUT, "monitorImage_iPad.png"), 1488, 600, 18, 44, 32)
     monitor(os.path.join(OUT, "monitorImage_iPadMini.png"), 1488, 600, 14, 36, 26)
 

@@ -105,7 +105,7 @@ tune_view = (
 )
 
 body = ""
-body += img("faceBackgroundImage", (0, 0, W, H), "radioBodyBackground", fit=False)
+body += img("faceBackgroundImage", (0, 0, W, H), "radioBodyBackground_iPad", fit=False)
 body += label("brandLabel", (0, 10, W, 30), "V E L L A R O", "color: #e9d8b4;")
 body += w("QWidget", "monitorView", ((W - MW) // 2, 44, MW, MH), "", monitor)
 seg_x = (W - 330) // 2

@@ -2,6 +2,7 @@
 
 #include "app/MediaKeyFilter.h"
 #include "app/TerminationSignals.h"
+#include "app/TunerMainScreenLink.h"
 #include "catalogue/DataShared.h"
 #include "platform/badge/ApplicationBadge.h"
 #include "platform/defaults/UserDefaults.h"
@@ -53,6 +54,7 @@ AppDelegate::Links ApplicationShell::programLinks() {
     links.userInterfaceIdiom = [] {
         return static_cast<int>(Device::current().userInterfaceIdiom());
     };
+    links.mainScreen = [](MainScreenKind kind) { return MainScreens::link(kind); };
     // The desktop's media controls reach the program through its MPRIS service.
     links.beginReceivingRemoteControlEvents = [] { MprisService::shared().start(); };
     links.sendCurrentPlayingToWatch = [] {

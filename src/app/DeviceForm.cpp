@@ -30,6 +30,7 @@ std::optional<UserInterfaceIdiom> idiomFromSetting(const UserDefaults& defaults)
 DeviceForm DeviceForm::choose(const ProgramOptions& options, const UserDefaults& defaults,
                               QSizeF available) {
     DeviceForm form;
+    const bool forced = options.forceTablet || options.forcePhone;
     if (options.forceTablet) {
         form.idiom = UserInterfaceIdiom::pad;
     } else if (options.forcePhone) {
@@ -41,8 +42,8 @@ DeviceForm DeviceForm::choose(const ProgramOptions& options, const UserDefaults&
         form.idiom = UserInterfaceIdiom::pad;
     }
     const QSizeF preferred = form.idiom == UserInterfaceIdiom::pad ? kTabletSize : kPhoneSize;
-    // The window never asks for more room than the display has.
-    form.bounds = available.isEmpty() ? preferred : preferred.boundedTo(available);
+    // Unless a form is asked for, the window never wants more room than the display has.
+    form.bounds = forced || available.isEmpty() ? preferred : preferred.boundedTo(available);
     return form;
 }
 

@@ -17,7 +17,7 @@ struct DeviceForm {
     static inline const QString kIdiomKey = QStringLiteral("INTERFACE_IDIOM");
     static constexpr double kTabletShorterSide = 600;
     static constexpr QSizeF kPhoneSize{390, 844};
-    static constexpr QSizeF kTabletSize{1024, 1366};
+    static constexpr QSizeF kTabletSize{1024, 740};
 
     UserInterfaceIdiom idiom = UserInterfaceIdiom::phone;
     QSizeF bounds = kPhoneSize;

@@ -55,6 +55,8 @@ QWidget* LaunchScreenViewController::loadView() {
     view->setAutoFillBackground(true);
     appNameLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 46));
     appNameLabel->setTextColor(QColor(241, 231, 207));
+    appNameLabel->setTextAlignment(Qt::AlignCenter);
+    appDetailNameLabel->setTextAlignment(Qt::AlignCenter);
     appDetailNameLabel->setFont(pixelFont(QStringLiteral("Dosis-Medium"), 18));
     appDetailNameLabel->setTextColor(QColor(255, 179, 71));
     return view;

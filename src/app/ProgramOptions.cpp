@@ -12,6 +12,15 @@ ProgramOptions ProgramOptions::parse(const QStringList& arguments) {
                 return options;
             }
             options.screenshotPath = arguments.at(++i);
+        } else if (arg == QLatin1String("--screenshot-at")) {
+            bool ok = false;
+            const int ms = i + 1 < arguments.size() ? arguments.at(i + 1).toInt(&ok) : 0;
+            if (!ok || ms < 0) {
+                options.error = QStringLiteral("--screenshot-at needs milliseconds");
+                return options;
+            }
+            options.screenshotDelayMs = ms;
+            ++i;
         } else if (arg == QLatin1String("--tablet")) {
             options.forceTablet = true;
         } else if (arg == QLatin1String("--quit-after-first-paint")) {

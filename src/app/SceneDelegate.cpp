@@ -1,8 +1,10 @@
 #include "app/SceneDelegate.h"
 
+#include "app/LaunchScreenViewController.h"
+#include "app/TunerMainScreenLink.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
-#include "tuner/RadioMainViewController.h"
 
 #include <QGuiApplication>
 
@@ -24,12 +26,14 @@ SceneDelegate::~SceneDelegate() {
 }
 
 ViewController* SceneDelegate::mainScreenForDevice() {
-    return &RadioMainViewController::shared();
+    return &MainScreens::shared(Device::current().isPad() ? MainScreenKind::tablet
+                                                          : MainScreenKind::phone);
 }
 
 ViewController* SceneDelegate::initialRootViewController() {
-    // The device's main screen is the first root until a launch screen leads into it.
-    return mainScreenForDevice();
+    // The launch screen leads into the device's main screen and then releases itself.
+    return new LaunchScreenViewController(
+        [](MainScreenKind kind) -> ViewController* { return &MainScreens::shared(kind); });
 }
 
 void SceneDelegate::sceneWillConnect() {

@@ -1,11 +1,12 @@
 #include "app/ApplicationShell.h"
+#include "app/DeviceForm.h"
 #include "app/ProgramOptions.h"
 #include "app/SceneDelegate.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Screen.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QTimer>
 
@@ -13,9 +14,10 @@
 
 namespace {
 
-// Saves the window as PNG once the start-up movements have settled, then quits.
-void saveScreenshotLater(vellaro::SceneDelegate& scene, const QString& path) {
-    QTimer::singleShot(1500, qApp, [&scene, path] {
+// Saves the window as PNG after the delay (by default once the launch screen has handed over
+// and the dial has settled), then quits.
+void saveScreenshotLater(vellaro::SceneDelegate& scene, const QString& path, int delayMs) {
+    QTimer::singleShot(delayMs, qApp, [&scene, path] {
         const bool saved = scene.window && scene.window->grab().save(path, "PNG");
         if (!saved) {
             std::fprintf(stderr, "vellaro: could not save %s\n", qPrintable(path));
@@ -54,10 +56,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "vellaro: %s\n", qPrintable(options.error));
         return 2;
     }
-    if (options.forceTablet) {
-        vellaro::Device::current().setUserInterfaceIdiom(vellaro::UserInterfaceIdiom::pad);
-        vellaro::Screen::main().setBounds(QRectF(0, 0, 1024, 1366));
-    }
+    const QScreen* display = QGuiApplication::primaryScreen();
+    vellaro::DeviceForm::choose(options, vellaro::UserDefaults::standard(),
+                                display != nullptr ? QSizeF(display->availableSize()) : QSizeF())
+        .apply();
 
     vellaro::ApplicationShell shell(vellaro::ApplicationShell::programLinks());
     shell.launch();
@@ -69,7 +71,7 @@ int main(int argc, char* argv[]) {
         scene.window->rootViewController()->view()->installEventFilter(new FirstPaintWatcher(&app));
     }
     if (!options.screenshotPath.isEmpty()) {
-        saveScreenshotLater(scene, options.screenshotPath);
+        saveScreenshotLater(scene, options.screenshotPath, options.screenshotDelayMs);
     }
     return app.exec();
 }

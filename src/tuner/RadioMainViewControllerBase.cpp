@@ -116,6 +116,7 @@ void RadioMainViewControllerBase::connectControls() {
     if (playPauseButton) {
         connect(playPauseButton, &QAbstractButton::clicked, this, [this] { playPauseTapped(); });
     }
+    connectBandAndStepControls();
 }
 
 // ---- station lists and monitor ----

@@ -130,6 +130,19 @@ public:
     // The band selector and the several-stations button.
     void updateBandSelector();
     void updateMoreStationButton();
+    // Band actions, the confirmed switch and the several-stations sheet.
+    void fmTypeTapped();
+    void amTypeTapped();
+    void dabTypeTapped();
+    void switchMode(CurrentRadioType band);
+    void moreStationTapped();
+
+    // Next and previous station: the buttons, and the same steps for the remote control and
+    // the watch.
+    virtual void nextRadioTapped();
+    void backRadioTapped();
+    void tuneNextStation();
+    void tunePreviousStation();
 
     // The band's station list and table.
     std::vector<RadioObjectPtr>& stationsOfBand();
@@ -187,6 +200,11 @@ protected:
     void reportEmptyBand(CurrentRadioType band);
 
 private:
+    void bandTapped(CurrentRadioType band);
+    void confirmSwitch(CurrentRadioType band);
+    void connectBandAndStepControls();
+    void stepStation(bool next, bool logsFmStep);
+
     void reloadThenScroll(int row);
     void reloadThenScrollToCurrentRadio();
     void trackTick(const IndexPath& tick);

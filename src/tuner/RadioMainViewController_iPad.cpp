@@ -1,0 +1,168 @@
+#include "tuner/RadioMainViewController_iPad.h"
+
+#include "catalogue/DataShared.h"
+#include "components/morphing/ZKMorphingLabel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/log/Console.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/MarqueeLabel.h"
+#include "platform/ui/Screen.h"
+#include "playback/PlayerManager.h"
+#include "ui_RadioMainViewController_iPad.h"
+
+#include <QLabel>
+
+namespace vellaro {
+
+namespace {
+constexpr double kDialWidthMargin = 160;  // the dial's side insets leave this much room
+constexpr double kMiniMonitorMaxWidth = 750;
+}  // namespace
+
+RadioMainViewController_iPad::RadioMainViewController_iPad(DataShared& data,
+                                                           PlayerManager& playerManager,
+                                                           UserDefaults& defaults, QObject* parent)
+    : RadioMainViewControllerBase(data, playerManager, defaults, parent) {}
+
+RadioMainViewController_iPad::~RadioMainViewController_iPad() = default;
+
+RadioMainViewController_iPad& RadioMainViewController_iPad::shared() {
+    static RadioMainViewController_iPad* screen = new RadioMainViewController_iPad(
+        DataShared::shared(), PlayerManager::shared(), UserDefaults::standard());
+    return *screen;
+}
+
+QString RadioMainViewController_iPad::monitorImageForWidth(double width) {
+    return width <= kMiniMonitorMaxWidth ? QStringLiteral("monitorImage_iPadMini.png")
+                                         : QStringLiteral("monitorImage_iPad.png");
+}
+
+QWidget* RadioMainViewController_iPad::loadView() {
+    auto* view = new QWidget;
+    ui_ = std::make_unique<Ui::RadioMainViewController_iPad>();
+    ui_->setupUi(view);
+    collectionview = ui_->collectionview;
+    lineTunerView = ui_->lineTunerView;
+    lineTunerImage = ui_->lineTunerImage;
+    bgImage_RadioTypeCircleText = ui_->bgImage_RadioTypeCircleText;
+    playPauseButton = ui_->playPauseButton;
+    fmTypeSegmentButton = ui_->fmTypeSegmentButton;
+    amTypeSegmentButton = ui_->amTypeSegmentButton;
+    dabTypeSegmentButton = ui_->dabTypeSegmentButton;
+    bgTypeSegmentImage = ui_->bgTypeSegmentImage;
+    infoDABImage = ui_->infoDABImage;
+    sleepButton_Image = ui_->sleepButton_Image;
+    sleepButton = ui_->sleepButton;
+    alarmButton_Image = ui_->alarmButton_Image;
+    alarmButton = ui_->alarmButton;
+    favoriteButton_Image = ui_->favoriteButton_Image;
+    favoriteButton = ui_->favoriteButton;
+    sleepPointView = ui_->sleepPointView;
+    alarmPointView = ui_->alarmPointView;
+    alarmUnderButton_Label = ui_->alarmUnderButton_Label;
+    sleepUnderButton_Label = ui_->sleepUnderButton_Label;
+    favoriteUnderButton_Label = ui_->favoriteUnderButton_Label;
+    bgImagePlayPauseButtonImage = ui_->bgImagePlayPauseButtonImage;
+    monitor_AlarmImage = ui_->monitor_AlarmImage;
+    monitor_AlarmLabel = ui_->monitor_AlarmLabel;
+    monitor_SleepImage = ui_->monitor_SleepImage;
+    monitor_SleepLabel = ui_->monitor_SleepLabel;
+    monitor_RadioNameLabel = ui_->monitor_RadioNameLabel;
+    monitor_RadioCountryLabel = ui_->monitor_RadioCountryLabel;
+    indicatorLoading = ui_->indicatorLoading;
+    monitor_StatusRadioLabel = ui_->monitor_StatusRadioLabel;
+    monitor_TypeRadioValueString = ui_->monitor_TypeRadioValueString;
+    monitor_FrequencyValueLabel = ui_->monitor_FrequencyValueLabel;
+    volumeSleepView = ui_->volumeSleepView;
+    progressVolumeSleep = ui_->progressVolumeSleep;
+    connectingToCountryImage = ui_->connectingToCountryImage;
+    connectingToCountryView = ui_->connectingToCountryView;
+    connectingToCountry_CountryNameLabel = ui_->connectingToCountry_CountryNameLabel;
+    moreStationButton = ui_->moreStationButton;
+    sleepStopBGView = ui_->sleepStopBGView;
+    alarmStopBGView = ui_->alarmStopBGView;
+    sleepIconImageView = ui_->sleepIconImageView;
+    favoriteIconImageView = ui_->favoriteIconImageView;
+    alarmIconImageView = ui_->alarmIconImageView;
+    playPauseIconImageView = ui_->playPauseIconImageView;
+    monitorImageView = ui_->monitorImageView;
+
+    // Faces and colours of the texts; the frequency display keeps the face set here.
+    ui_->brandLabel->setFont(pointFont(QStringLiteral("Dosis-Bold"), 17));
+    monitor_RadioCountryLabel->setFont(pointFont(QStringLiteral("Dosis-SemiBold"), 18));
+    monitor_RadioNameLabel->setFont(pointFont(QStringLiteral("Dosis-Bold"), 28));
+    monitor_RadioNameLabel->setTextColor(QColor(255, 179, 71));
+    monitor_TypeRadioValueString->setFont(pointFont(QStringLiteral("Dosis-Bold"), 26));
+    monitor_StatusRadioLabel->setFont(pointFont(QStringLiteral("Dosis-Medium"), 17));
+    monitor_SleepLabel->setFont(pointFont(QStringLiteral("Dosis-Medium"), 15));
+    monitor_AlarmLabel->setFont(pointFont(QStringLiteral("Dosis-Medium"), 15));
+    monitor_FrequencyValueLabel->setFont(pointFont(QStringLiteral("Digital Display Regular"), 80));
+    monitor_FrequencyValueLabel->setTextColor(QColor(255, 179, 71));
+    monitor_FrequencyValueLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    moreStationButton->setFont(pointFont(QStringLiteral("Dosis-Bold"), 14));
+    moreStationButton->setTitleColor(QColor(255, 179, 71));
+    for (Button* segment :
+         {fmTypeSegmentButton.data(), amTypeSegmentButton.data(), dabTypeSegmentButton.data()}) {
+        segment->setFont(pointFont(QStringLiteral("Dosis-Bold"), 18));
+    }
+    for (QLabel* caption : {sleepUnderButton_Label.data(), alarmUnderButton_Label.data(),
+                            favoriteUnderButton_Label.data()}) {
+        caption->setFont(pointFont(QStringLiteral("Dosis-Bold"), 13));
+    }
+    connectingToCountry_CountryNameLabel->setFont(pointFont(QStringLiteral("Dosis-Bold"), 26));
+    // The icons and the dial's shade let touches through to what lies under them.
+    for (QWidget* passive :
+         {static_cast<QWidget*>(ui_->dialShadeImage), lineTunerView.data(),
+          static_cast<QWidget*>(sleepIconImageView), static_cast<QWidget*>(alarmIconImageView),
+          static_cast<QWidget*>(favoriteIconImageView),
+          static_cast<QWidget*>(playPauseIconImageView)}) {
+        passive->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    connectControls();
+    return view;
+}
+
+void RadioMainViewController_iPad::prepareForLoad() {
+    Console::log(QStringLiteral("========== viewDidLoad ===== RadioMainViewController_iPad"));
+    if (monitorImageView) {
+        monitorImageView->setImageName(monitorImageForWidth(Screen::main().bounds().width()));
+    }
+}
+
+void RadioMainViewController_iPad::connectDialInCode() {
+    if (collectionview) {
+        collectionview->setDelegate(this);
+        collectionview->setDataSource(this);
+    }
+}
+
+double RadioMainViewController_iPad::dialSideInset() const {
+    return (Screen::main().bounds().width() - kDialWidthMargin) / 2;
+}
+
+void RadioMainViewController_iPad::updatePlayPauseButton(bool isPlaying) {
+    if (playPauseIconImageView) {
+        playPauseIconImageView->setImageName(
+            isPlaying ? QStringLiteral("buttonActionImage_PlayPause_Active")
+                      : QStringLiteral("buttonActionImage_PlayPause"));
+    }
+    if (bgImagePlayPauseButtonImage) {
+        bgImagePlayPauseButtonImage->setImageName(isPlaying ? QStringLiteral("bgPremiumButton")
+                                                            : QStringLiteral("bgButton_PlayPause"));
+    }
+}
+
+void RadioMainViewController_iPad::showDabLine(const QString& text) {
+    if (monitor_StatusRadioLabel) {
+        monitor_StatusRadioLabel->setText(text);
+    }
+}
+
+void RadioMainViewController_iPad::nextRadioTapped() {
+    Console::log(QStringLiteral("arrayRadios_FM: %1").arg(arrayRadios_FM.size()));
+    RadioMainViewControllerBase::nextRadioTapped();
+}
+
+}  // namespace vellaro
