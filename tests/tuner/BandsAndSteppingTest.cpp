@@ -1,0 +1,420 @@
+#include "MainScreenRig.h"
+
+#include "platform/haptics/HapticFeedback.h"
+#include "platform/log/Console.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "tuner/RadioMainViewController_iPad.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+using test::stationRecord;
+
+const QString kNowhere = QStringLiteral("http://127.0.0.1:9/");
+
+QVariantMap fm(const QString& name, double f) {
+    return stationRecord(name, "FM", f, kNowhere + name, name);
+}
+QVariantMap am(const QString& name, double f) {
+    return stationRecord(name, "AM", f, kNowhere + name, name);
+}
+QVariantMap dab(const QString& name, double f) {
+    return stationRecord(name, QString::number(f, 'f', 3) + " MHz", f, kNowhere + name, name);
+}
+
+enum class Kind { phone, tablet };
+
+// A main screen of either kind in a window of its size, over a catalogue of our own. The
+// player tries addresses where nothing listens, so nothing streams.
+class ScreenRig {
+public:
+    explicit ScreenRig(Kind kind) : kind_(kind) {
+        bundle.copyFixture(QStringLiteral("catalogue/countriesJson.json"),
+                           QStringLiteral("countriesJson.json"));
+        data = std::make_unique<DataShared>(defaults.defaults(), bundle.bundle(),
+                                            HapticFeedback::shared());
+        MediaOutput output;
+        output.audioSink = QStringLiteral("fakesink sync=true");
+        player = std::make_unique<Player>(output, reachability, center);
+        player->enableArtwork = false;
+        manager = std::make_unique<PlayerManager>(*player);
+        savedBounds_ = Screen::main().bounds();
+        if (kind == Kind::tablet) {
+            Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::pad);
+            Screen::main().setBounds(QRectF(0, 0, 1024, 740));
+            window.resize(1024, 740);
+        } else {
+            window.resize(390, 844);
+        }
+    }
+    ~ScreenRig() {
+        window.setRootViewController(nullptr);
+        screen.reset();
+        manager.reset();
+        player.reset();
+        Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::phone);
+        Screen::main().setBounds(savedBounds_);
+    }
+
+    void write(const QVariantList& fmAndAm, const QVariantList& dabList = {}) {
+        bundle.write(QStringLiteral("radio_US.plist"), PropertyList::toXml(fmAndAm));
+        if (!dabList.isEmpty()) {
+            bundle.write(QStringLiteral("DAB_US.json"),
+                         QJsonDocument(QJsonArray::fromVariantList(dabList)).toJson());
+        } else {
+            QFile::remove(bundle.root() + QStringLiteral("/DAB_US.json"));
+        }
+    }
+    // Starts tuned to the remembered station of that band and id, or to the first FM one.
+    void start(const QString& rememberedId = QString(), qint64 band = 0) {
+        if (!rememberedId.isEmpty()) {
+            RadioObjectPtr s =
+                RadioObject::init("United States", "US", rememberedId, band,
+                                  currentRadioTypeFromRaw(band), rememberedId, kNowhere, 1, "1");
+            data->saveCurrentPlaying(*s);
+        }
+        if (kind_ == Kind::tablet) {
+            screen = std::make_unique<RadioMainViewController_iPad>(*data, *manager,
+                                                                    defaults.defaults());
+        } else {
+            screen =
+                std::make_unique<RadioMainViewController>(*data, *manager, defaults.defaults());
+        }
+        window.setRootViewController(screen.get());
+        window.makeKeyAndVisible();
+        settle();
+    }
+    void settle() {
+        QTest::qWait(450);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !screen->collectionview->isDecelerating() && !screen->collectionview->isDragging(),
+            8000);
+        QTest::qWait(350);
+    }
+    void click(const char* name) {
+        auto* button = screen->view()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    AlertController* alert() const {
+        return qobject_cast<AlertController*>(Application::topMostViewController(screen.get()));
+    }
+    int row() const { return screen->indexPathSelected ? screen->indexPathSelected->row : -1; }
+    QString tunedName() const { return screen->currentRadio ? screen->currentRadio->name : ""; }
+    QString playingName() const {
+        return screen->currentRadioPlaying ? screen->currentRadioPlaying->name : "";
+    }
+    // The row under the needle once the dial has come to rest.
+    int restingRow() const {
+        CollectionView* dial = screen->collectionview;
+        const auto item = dial->indexPathForItemAtPoint(
+            QPointF(dial->contentOffset().x() + screen->lineTunerView->x(), 1));
+        return item ? item->row : -1;
+    }
+
+    test::ScopedDefaults defaults;
+    test::ScopedBundle bundle;
+    std::unique_ptr<DataShared> data;
+    std::shared_ptr<FakeReachability> reachability =
+        std::make_shared<FakeReachability>(reachability::kReachable);
+    NotificationCenter center;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<PlayerManager> manager;
+    std::unique_ptr<RadioMainViewControllerBase> screen;
+    Window window;
+
+private:
+    Kind kind_;
+    QRectF savedBounds_;
+};
+
+class BandsAndStepping : public ::testing::TestWithParam<Kind> {};
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, BandsAndStepping,
+                         ::testing::Values(Kind::phone, Kind::tablet), [](const auto& info) {
+                             return info.param == Kind::phone ? "Phone" : "Tablet";
+                         });
+
+// Steps are given as "next" or "back"; each expects the station chosen and the tick under the
+// needle afterwards ("" and the old tick when nothing happens).
+struct Step {
+    const char* button;
+    QString expected;
+    int row;
+};
+
+void runSteps(ScreenRig& rig, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.button) + " -> " + step.expected.toStdString());
+        ConsoleCapture console;
+        const RadioObjectPtr before = rig.screen->currentRadio;
+        HapticFeedback::shared().clearRecent();
+        rig.click(step.button);
+        EXPECT_EQ(HapticFeedback::shared().recentIntensities(), std::vector<double>{0.5});
+        if (step.expected.isEmpty()) {
+            EXPECT_EQ(rig.screen->currentRadio, before);
+            EXPECT_FALSE(console.contains(QStringLiteral("New radio: ")));
+        } else {
+            EXPECT_EQ(rig.tunedName(), step.expected);
+            EXPECT_EQ(rig.playingName(), step.expected);
+            EXPECT_EQ(rig.manager->station(), rig.screen->currentRadio);
+            EXPECT_TRUE(console.contains(QStringLiteral("New radio: ") + step.expected));
+            EXPECT_EQ(rig.data->restoreCurrentPlaying()->radioID, step.expected);
+        }
+        EXPECT_EQ(rig.row(), step.row);
+        rig.settle();
+        EXPECT_EQ(rig.restingRow(), step.row);
+    }
+}
+
+TEST_P(BandsAndStepping, NextAndPreviousOnFm) {
+    ScreenRig rig(GetParam());
+    // Sorted by frequency; two stations share 98.0 and two share 101.2 (A before B).
+    rig.write({fm("F975", 97.5), fm("F980a", 98.0), fm("F980b", 98.0), fm("F993", 99.3),
+               fm("A1012", 101.2), fm("B1012", 101.2), fm("F1020", 102.0)});
+    rig.start("F980a");
+    ASSERT_EQ(rig.row(), 175);  // 98.0
+    runSteps(rig, {{"nextRadioButton", "F993", 188},
+                   {"backRadioButton", "F980b", 175},  // the last of the lower frequency
+                   {"backRadioButton", "F975", 170},
+                   {"backRadioButton", "", 170},  // below the first: only the tap
+                   {"nextRadioButton", "F980a", 175},
+                   {"nextRadioButton", "F993", 188},
+                   {"nextRadioButton", "A1012", 207},  // the first of the higher frequency
+                   {"nextRadioButton", "F1020", 215},
+                   {"nextRadioButton", "", 215},
+                   {"backRadioButton", "B1012", 207}});
+}
+
+TEST_P(BandsAndStepping, FmDeveloperLineComesOnlyFromTheNextButton) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("F975", 97.5), fm("F993", 99.3), fm("F1012", 101.2)});
+    rig.start();
+    ConsoleCapture console;
+    rig.click("nextRadioButton");
+    EXPECT_TRUE(console.contains(QStringLiteral("selectedIndex: 1 - index: 188 value: 99.3")));
+    rig.screen->tuneNextStation();  // the remote control's and the watch's next
+    EXPECT_EQ(rig.tunedName(), "F1012");
+    EXPECT_FALSE(console.contains(QStringLiteral("selectedIndex: 2")));
+    EXPECT_EQ(console.lines().filter(QStringLiteral("arrayRadios_FM: 3")).size(),
+              GetParam() == Kind::tablet ? 1 : 0);
+    rig.screen->tunePreviousStation();
+    EXPECT_EQ(rig.tunedName(), "F993");
+}
+
+TEST_P(BandsAndStepping, StationsBeyondTheLastTickPlayWithoutMovingTheDial) {
+    ScreenRig rig(GetParam());
+    // 108.3 MHz and 1712 kHz lie beyond the last ticks (108.1, 1710).
+    rig.write({fm("F1079", 107.9), fm("F1083", 108.3), am("A1700", 1700), am("A1712", 1712)});
+    rig.start("F1079");
+    ASSERT_EQ(rig.row(), 274);
+    runSteps(rig, {{"nextRadioButton", "F1083", 274}, {"nextRadioButton", "F1083", 274}});
+    // Back from the tick still under the needle.
+    runSteps(rig, {{"backRadioButton", "", 274}});
+
+    rig.screen->switchMode(CurrentRadioType::am);
+    rig.settle();
+    ASSERT_EQ(rig.tunedName(), "A1700");
+    ASSERT_EQ(rig.row(), 1170);
+    runSteps(rig, {{"nextRadioButton", "A1712", 1170}});
+    EXPECT_LT(rig.row(), rig.screen->dialTables.tickCount(CurrentRadioType::am));
+}
+
+TEST_P(BandsAndStepping, NextOnAmComparesWholeKilohertz) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("F", 99.1), am("A999", 999), am("A9994", 999.4), am("A1000", 1000.3)}, {});
+    rig.start("A999", 1);
+    ASSERT_EQ(rig.screen->currentModeType, CurrentRadioType::am);
+    ASSERT_EQ(rig.row(), 469);
+    // 999.4 has the key 999, not above the tuned 999; 1000.3 has 1000.
+    runSteps(rig, {{"nextRadioButton", "A1000", 470}, {"backRadioButton", "A9994", 469}});
+}
+
+TEST_P(BandsAndStepping, NextAndPreviousOnDabFollowFileOrder) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("F", 99.1)}, {dab("D174", 174), dab("D202", 202.928), dab("D178", 178.352),
+                                dab("D185", 185.36), dab("D210", 210.096)});
+    rig.start("D174", 2);
+    ASSERT_EQ(rig.screen->currentModeType, CurrentRadioType::dab);
+    ASSERT_EQ(rig.row(), 0);
+    // Next takes the first in file order above 174, not the nearest; previous the last below.
+    runSteps(rig, {{"nextRadioButton", "D202", 46},
+                   {"backRadioButton", "D185", 18},
+                   {"nextRadioButton", "D202", 46},
+                   // 210.096 MHz lies on no tick: it plays and the dial stays.
+                   {"nextRadioButton", "D210", 46}});
+}
+
+TEST_P(BandsAndStepping, BandSwitchesAskFirstAndTuneTheNewBand) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("F991", 99.1), am("A700", 700), am("A900", 900)});
+    rig.start();
+    HapticFeedback::shared().clearRecent();
+
+    // The current band: only the tap.
+    rig.click("fmTypeSegmentButton");
+    EXPECT_EQ(rig.alert(), nullptr);
+    EXPECT_EQ(HapticFeedback::shared().recentIntensities(), std::vector<double>{0.5});
+
+    // Cancel changes nothing.
+    rig.click("amTypeSegmentButton");
+    AlertController* ask = rig.alert();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title(), "Switch Mode");
+    EXPECT_EQ(ask->message(), "Are you sure you want to switch to AM mode?");
+    ASSERT_EQ(ask->actions().size(), 2);
+    EXPECT_EQ(ask->actions()[0].title, "YES");
+    EXPECT_EQ(ask->actions()[0].style, AlertActionStyle::defaultStyle);
+    EXPECT_EQ(ask->actions()[1].title, "Cancel");
+    EXPECT_EQ(ask->actions()[1].style, AlertActionStyle::destructive);
+    ASSERT_TRUE(ask->tapAction("Cancel"));
+    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    EXPECT_EQ(rig.screen->currentModeType, CurrentRadioType::fm);
+    EXPECT_EQ(rig.tunedName(), "F991");
+
+    // YES forgets the last station and tunes and plays the first of the new band.
+    rig.click("amTypeSegmentButton");
+    ConsoleCapture console;
+    ASSERT_TRUE(rig.alert()->tapAction("YES"));
+    QTRY_COMPARE(rig.screen->currentModeType, CurrentRadioType::am);
+    rig.settle();
+    EXPECT_EQ(rig.tunedName(), "A700");
+    EXPECT_EQ(rig.playingName(), "A700");
+    EXPECT_TRUE(console.contains(QStringLiteral("New radio: A700")));
+    EXPECT_EQ(rig.restingRow(), 170);
+    EXPECT_EQ(rig.screen->bgTypeSegmentImage->imageName(), "bg_TypeSelected_AM");
+    EXPECT_EQ(rig.screen->bgImage_RadioTypeCircleText->imageName(), "bg_FM_Text_AM_kHz_2");
+    EXPECT_EQ(rig.screen->amTypeSegmentButton->titleColor(), QColor(39, 39, 37));
+    EXPECT_EQ(rig.screen->fmTypeSegmentButton->titleColor(), QColor(110, 108, 104));
+    EXPECT_EQ(rig.data->restoreCurrentPlaying()->radioID, "A700");
+}
+
+TEST_P(BandsAndStepping, DabWithoutStationsIsRefusedAndWithStationsAsks) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("F991", 99.1)});
+    rig.start();
+    rig.click("dabTypeSegmentButton");
+    AlertController* refusal = rig.alert();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->title(), "Can't access");
+    EXPECT_TRUE(refusal->message().startsWith(
+        "DAB+ is not supported in the " + rig.data->countryNameForCode("US") +
+        ". We are supporting the following countries and regions:\n"));
+    ASSERT_EQ(refusal->actions().size(), 1);
+    EXPECT_EQ(refusal->actions()[0].title, "OK");
+    EXPECT_EQ(refusal->actions()[0].style, AlertActionStyle::destructive);
+    ASSERT_TRUE(refusal->tapAction("OK"));
+    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    EXPECT_EQ(rig.screen->currentModeType, CurrentRadioType::fm);
+
+    // With a DAB+ file for the country the switch is offered.
+    rig.write({fm("F991", 99.1)}, {dab("D227", 227.36)});
+    rig.click("dabTypeSegmentButton");
+    ASSERT_NE(rig.alert(), nullptr);
+    EXPECT_EQ(rig.alert()->message(), "Are you sure you want to switch to DAB mode?");
+    ASSERT_TRUE(rig.alert()->tapAction("YES"));
+    QTRY_COMPARE(rig.screen->currentModeType, CurrentRadioType::dab);
+    rig.settle();
+    EXPECT_EQ(rig.tunedName(), "D227");
+    EXPECT_EQ(rig.restingRow(), 88);
+
+    // A band whose list is empty is reported after the switch.
+    rig.click("amTypeSegmentButton");
+    ASSERT_TRUE(rig.alert()->tapAction("YES"));
+    QTRY_VERIFY(rig.alert() != nullptr && rig.alert()->title() == "Not Found Radio");
+    EXPECT_EQ(rig.screen->currentModeType, CurrentRadioType::am);
+    EXPECT_EQ(rig.screen->currentRadio, nullptr);
+    EXPECT_FALSE(rig.player->radioURL().has_value());
+}
+
+TEST_P(BandsAndStepping, SeveralStationsSheetPlaysThePickedStation) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("Alpha", 88.3), fm("Beta", 88.3), fm("Gamma", 88.3), fm("Delta", 90.1)});
+    rig.start();
+    ASSERT_EQ(rig.tunedName(), "Alpha");
+    EXPECT_TRUE(rig.screen->moreStationButton->isVisible());
+    EXPECT_EQ(rig.screen->moreStationButton->title(), "+2 STATIONS");
+    HapticFeedback::shared().clearRecent();
+
+    rig.click("moreStationButton");
+    AlertController* sheet = rig.alert();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(HapticFeedback::shared().recentIntensities().empty());
+    EXPECT_EQ(sheet->preferredStyle(), AlertControllerStyle::actionSheet);
+    EXPECT_EQ(sheet->title(), "More Radios");
+    EXPECT_EQ(sheet->message(), "Radio stations on the frequency of 88.3 MHz");
+    QStringList titles;
+    for (const AlertAction& action : sheet->actions()) {
+        titles << action.title;
+    }
+    EXPECT_EQ(titles, QStringList({"Beta", "Gamma", "Cancel"}));
+    EXPECT_EQ(sheet->actions().back().style, AlertActionStyle::cancel);
+    EXPECT_EQ(sheet->showsAsPopover(), GetParam() == Kind::tablet);
+    if (GetParam() == Kind::tablet) {
+        EXPECT_EQ(sheet->popoverSourceView(), rig.screen->moreStationButton.data());
+    }
+
+    ConsoleCapture console;
+    ASSERT_TRUE(sheet->tapAction("Gamma"));
+    QTRY_COMPARE(rig.playingName(), QStringLiteral("Gamma"));
+    EXPECT_EQ(rig.tunedName(), "Gamma");
+    EXPECT_TRUE(console.contains(QStringLiteral("New radio: Gamma")));
+    EXPECT_EQ(rig.manager->station()->name, "Gamma");
+    EXPECT_EQ(rig.row(), 78);
+    EXPECT_EQ(rig.screen->arrayMoreStation.size(), 3u);
+}
+
+TEST(TabletMainScreen, MonitorImageAndDialInsetFollowTheScreenWidth) {
+    struct Case {
+        double width;
+        const char* image;
+        double inset;
+    } cases[] = {{744, "monitorImage_iPadMini.png", 292},
+                 {750, "monitorImage_iPadMini.png", 295},
+                 {1024, "monitorImage_iPad.png", 432}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        ScreenRig rig(Kind::tablet);
+        Screen::main().setBounds(QRectF(0, 0, c.width, 740));
+        rig.write({fm("F", 99.1)});
+        ConsoleCapture console;
+        rig.start();
+        auto& tablet = static_cast<RadioMainViewController_iPad&>(*rig.screen);
+        EXPECT_EQ(tablet.monitorImageView->imageName(), c.image);
+        EXPECT_EQ(rig.screen->collectionview->contentInset().left, c.inset);
+        EXPECT_EQ(rig.screen->collectionview->contentInset().right, c.inset);
+        EXPECT_EQ(console.lines().value(0),
+                  "========== viewDidLoad ===== RadioMainViewController_iPad");
+        EXPECT_FALSE(console.contains(QStringLiteral("country: ")));
+    }
+}
+
+TEST(TabletMainScreen, PlayButtonLookGoesToTheIconView) {
+    ScreenRig rig(Kind::tablet);
+    rig.write({fm("F", 99.1)});
+    rig.start();
+    auto& tablet = static_cast<RadioMainViewController_iPad&>(*rig.screen);
+    tablet.updatePlayPauseButton(true);
+    EXPECT_EQ(tablet.playPauseIconImageView->imageName(), "buttonActionImage_PlayPause_Active");
+    EXPECT_EQ(tablet.bgImagePlayPauseButtonImage->imageName(), "bgPremiumButton");
+    tablet.updatePlayPauseButton(false);
+    EXPECT_EQ(tablet.playPauseIconImageView->imageName(), "buttonActionImage_PlayPause");
+    EXPECT_EQ(tablet.bgImagePlayPauseButtonImage->imageName(), "bgButton_PlayPause");
+}
+
+}  // namespace
+}  // namespace vellaro
