@@ -49,6 +49,14 @@ ApplicationShell::~ApplicationShell() {
     AppDelegate::install(nullptr);
 }
 
+void ApplicationShell::connectRemoteCommands(RemoteCommandCenter& commands, AppDelegate& delegate,
+                                             QObject* context) {
+    QObject::connect(&commands, &RemoteCommandCenter::remoteControlReceived, context,
+                     [&delegate](RemoteControlEvent event) {
+                         delegate.remoteControlReceivedWithEvent(remoteEventFor(event));
+                     });
+}
+
 AppDelegate::Links ApplicationShell::programLinks() {
     AppDelegate::Links links;
     links.userInterfaceIdiom = [] {
@@ -74,10 +82,7 @@ void ApplicationShell::launch() {
         this);
     app->installEventFilter(mediaKeys_);
 
-    connect(&RemoteCommandCenter::shared(), &RemoteCommandCenter::remoteControlReceived, this,
-            [delegate](RemoteControlEvent event) {
-                delegate->remoteControlReceivedWithEvent(remoteEventFor(event));
-            });
+    connectRemoteCommands(RemoteCommandCenter::shared(), *delegate, this);
 
     signals_ = new TerminationSignals(this);
     connect(signals_, &TerminationSignals::terminationRequested, app,

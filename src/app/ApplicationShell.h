@@ -29,6 +29,10 @@ public:
     // The remote-control event of a command from the desktop's media controls.
     static RemoteEvent remoteEventFor(RemoteControlEvent event);
 
+    // Commands of the desktop's media controls go to the delegate while context lives.
+    static void connectRemoteCommands(RemoteCommandCenter& commands, AppDelegate& delegate,
+                                      QObject* context);
+
     // The links of the running program.
     static AppDelegate::Links programLinks();
 
