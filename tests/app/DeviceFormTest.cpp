@@ -1,0 +1,49 @@
+#include "app/DeviceForm.h"
+#include "app/ProgramOptions.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+TEST(DeviceFormTest, OptionsThenSettingThenTheDisplayDecide) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QVariant setting;  // invalid: absent
+        QSizeF available;
+        UserInterfaceIdiom idiom;
+        QSizeF bounds;
+    };
+    const QSizeF desktop(1920, 1050);
+    const Case cases[] = {
+        {"desktop display", {}, {}, desktop, UserInterfaceIdiom::pad, {1024, 740}},
+        {"phone display", {}, {}, {360, 720}, UserInterfaceIdiom::phone, {360, 720}},
+        {"shorter side 599", {}, {}, {599, 1200}, UserInterfaceIdiom::phone, {390, 844}},
+        {"shorter side 600", {}, {}, {1200, 600}, UserInterfaceIdiom::pad, {1024, 600}},
+        {"setting phone", {}, "phone", desktop, UserInterfaceIdiom::phone, {390, 844}},
+        {"setting Tablet", {}, " Tablet ", {360, 720}, UserInterfaceIdiom::pad, {360, 720}},
+        {"unknown setting", {}, "watch", {360, 720}, UserInterfaceIdiom::phone, {360, 720}},
+        {"--phone beats setting", {"--phone"}, "tablet", desktop, UserInterfaceIdiom::phone,
+         {390, 844}},
+        // An asked-for form keeps its size, also on a small display.
+        {"--tablet", {"--tablet"}, "phone", {800, 600}, UserInterfaceIdiom::pad, {1024, 740}},
+        {"no display", {}, {}, {}, UserInterfaceIdiom::phone, {390, 844}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedDefaults defaults;
+        defaults.defaults().setObject(DeviceForm::kIdiomKey, c.setting);
+        const ProgramOptions options =
+            ProgramOptions::parse(QStringList{QStringLiteral("vellaro")} + c.arguments);
+        ASSERT_TRUE(options.error.isEmpty());
+        const DeviceForm form = DeviceForm::choose(options, defaults.defaults(), c.available);
+        EXPECT_EQ(form.idiom, c.idiom);
+        EXPECT_EQ(form.bounds, c.bounds);
+    }
+}
+
+}  // namespace
+}  // namespace vellaro
