@@ -3,11 +3,13 @@
 #include "app/MediaKeyFilter.h"
 #include "app/TerminationSignals.h"
 #include "app/TunerMainScreenLink.h"
+#include "catalogue/CoreDataShared.h"
 #include "catalogue/DataShared.h"
 #include "platform/badge/ApplicationBadge.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/mpris/MprisService.h"
 #include "platform/remote/RemoteCommandCenter.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Device.h"
 #include "playback/PlayerManager.h"
 #include "playback/WatchPlaybackSink.h"
@@ -69,6 +71,11 @@ AppDelegate::Links ApplicationShell::programLinks() {
         if (WatchPlaybackSink* watch = WatchPlaybackSink::installed()) {
             watch->sendCurrentPlaying();
         }
+    };
+    // Nothing plays after the program ends; the station fields keep what they were.
+    links.updateWidgetOnTermination = [](const QString& countryCode) {
+        CoreDataShared::updateWidgetState(1.0f, false, false, false, Clock::shared().now(),
+                                          std::nullopt, std::nullopt, 0, countryCode, 0);
     };
     return links;
 }

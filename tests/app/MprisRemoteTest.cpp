@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "playback/Player.h"
 #include "playback/PlayerManager.h"
+#include "support/DialWait.h"
 #include "support/StreamServer.h"
 #include "support/TestEnvironment.h"
 #include "tuner/RadioMainViewController.h"
@@ -75,6 +76,8 @@ TEST(MprisRemote, PlayerctlPlayPauseAndNextReachTheScreen) {
     window.makeKeyAndVisible();
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
     ASSERT_EQ(screen.currentRadioPlaying->name, "First");
+    // Stepping starts from the tick under the needle, so the start-up scroll must have ended.
+    ASSERT_TRUE(test::waitUntilDialStill(*screen.collectionview));
 
     TunerMainScreenLink link(screen);
     AppDelegate::Links links;
@@ -104,13 +107,16 @@ TEST(MprisRemote, PlayerctlPlayPauseAndNextReachTheScreen) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen.currentRadioPlaying && screen.currentRadioPlaying->name == "Second"; },
         5000));
-    EXPECT_EQ(screen.indexPathSelected, (IndexPath{96, 0}));
     EXPECT_EQ(manager.station()->name, "Second");
+    ASSERT_TRUE(test::waitUntilDialStill(*screen.collectionview));
+    EXPECT_EQ(screen.indexPathSelected, (IndexPath{96, 0}));
 
     run(QStringLiteral("playerctl"), {"-p", name, "previous"});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen.currentRadioPlaying && screen.currentRadioPlaying->name == "First"; },
         5000));
+    ASSERT_TRUE(test::waitUntilDialStill(*screen.collectionview));
+    EXPECT_EQ(screen.indexPathSelected, (IndexPath{78, 0}));
     player.setRadioURL(std::nullopt);
     window.setRootViewController(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "support/DialWait.h"
 #include "tuner/RadioMainViewController_iPad.h"
 
 #include <QFile>
@@ -98,13 +99,7 @@ public:
         window.makeKeyAndVisible();
         settle();
     }
-    void settle() {
-        QTest::qWait(450);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !screen->collectionview->isDecelerating() && !screen->collectionview->isDragging(),
-            8000);
-        QTest::qWait(350);
-    }
+    void settle() { ASSERT_TRUE(test::waitUntilDialStill(*screen->collectionview)); }
     void click(const char* name) {
         auto* button = screen->view()->findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;

@@ -1,5 +1,7 @@
 #include "MainScreenRig.h"
 
+#include "support/DialWait.h"
+
 #include "components/morphing/ZKMorphingLabel.h"
 #include "platform/media/MediaOutput.h"
 #include "platform/plist/PropertyList.h"
@@ -12,6 +14,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace vellaro::test {
 
@@ -94,18 +98,7 @@ void MainScreenRig::start() {
 }
 
 void MainScreenRig::settle() {
-    // A reload scrolls in a later turn of the loop and animates; wait until the dial has been
-    // still for a while (a loaded machine draws the animation late).
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->collectionview->isDecelerating() &&
-                                 !screen->collectionview->isDragging(),
-                             8000);
-    double last = screen->collectionview->contentOffset().x();
-    for (int still = 0, rounds = 0; still < 3 && rounds < 60; ++rounds) {
-        QTest::qWait(150);
-        const double now = screen->collectionview->contentOffset().x();
-        still = now == last ? still + 1 : 0;
-        last = now;
-    }
+    ASSERT_TRUE(test::waitUntilDialStill(*screen->collectionview));
 }
 
 bool MainScreenRig::dragToRow(int row) {
