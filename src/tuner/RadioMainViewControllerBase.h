@@ -168,6 +168,51 @@ public:
     PlayerManager& playerManager() const { return playerManager_; }
 
 protected:
+    // The outlets both interface forms name alike.
+    template <class Form>
+    void bindSharedOutlets(Form& form) {
+        collectionview = form.collectionview;
+        lineTunerView = form.lineTunerView;
+        lineTunerImage = form.lineTunerImage;
+        bgImage_RadioTypeCircleText = form.bgImage_RadioTypeCircleText;
+        playPauseButton = form.playPauseButton;
+        fmTypeSegmentButton = form.fmTypeSegmentButton;
+        amTypeSegmentButton = form.amTypeSegmentButton;
+        dabTypeSegmentButton = form.dabTypeSegmentButton;
+        bgTypeSegmentImage = form.bgTypeSegmentImage;
+        infoDABImage = form.infoDABImage;
+        sleepButton_Image = form.sleepButton_Image;
+        sleepButton = form.sleepButton;
+        alarmButton_Image = form.alarmButton_Image;
+        alarmButton = form.alarmButton;
+        favoriteButton_Image = form.favoriteButton_Image;
+        favoriteButton = form.favoriteButton;
+        sleepPointView = form.sleepPointView;
+        alarmPointView = form.alarmPointView;
+        alarmUnderButton_Label = form.alarmUnderButton_Label;
+        sleepUnderButton_Label = form.sleepUnderButton_Label;
+        favoriteUnderButton_Label = form.favoriteUnderButton_Label;
+        bgImagePlayPauseButtonImage = form.bgImagePlayPauseButtonImage;
+        monitor_AlarmImage = form.monitor_AlarmImage;
+        monitor_AlarmLabel = form.monitor_AlarmLabel;
+        monitor_SleepImage = form.monitor_SleepImage;
+        monitor_SleepLabel = form.monitor_SleepLabel;
+        monitor_RadioNameLabel = form.monitor_RadioNameLabel;
+        monitor_RadioCountryLabel = form.monitor_RadioCountryLabel;
+        indicatorLoading = form.indicatorLoading;
+        monitor_StatusRadioLabel = form.monitor_StatusRadioLabel;
+        monitor_TypeRadioValueString = form.monitor_TypeRadioValueString;
+        monitor_FrequencyValueLabel = form.monitor_FrequencyValueLabel;
+        volumeSleepView = form.volumeSleepView;
+        progressVolumeSleep = form.progressVolumeSleep;
+        connectingToCountryImage = form.connectingToCountryImage;
+        connectingToCountryView = form.connectingToCountryView;
+        connectingToCountry_CountryNameLabel = form.connectingToCountry_CountryNameLabel;
+        moreStationButton = form.moreStationButton;
+        sleepStopBGView = form.sleepStopBGView;
+        alarmStopBGView = form.alarmStopBGView;
+    }
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
