@@ -1,4 +1,5 @@
-// Start-up: from starting the program to the first painted main screen (offscreen), measured
+// Start-up: from starting the program to the first painted main screen (offscreen; after the
+// launch screen has handed over), measured
 // from outside as the time until the program, told to quit after that first paint, has ended.
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,14 @@
 #include "app/ApplicationShell.h"
 #include "app/DeviceForm.h"
+#include "app/LaunchScreenViewController.h"
 #include "app/ProgramOptions.h"
 #include "app/SceneDelegate.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -26,14 +27,15 @@ void saveScreenshotLater(vellaro::SceneDelegate& scene, const QString& path, int
     });
 }
 
-// Quits as soon as the main screen has been painted once.
+// Quits once the main screen (not the launch screen before it) has been painted.
 class FirstPaintWatcher : public QObject {
 public:
-    using QObject::QObject;
+    FirstPaintWatcher(vellaro::SceneDelegate& scene, QObject* parent)
+        : QObject(parent), scene_(scene) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
+        if (event->type() == QEvent::Paint && !seen_ && isMainScreenView(watched)) {
             seen_ = true;
             QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
         }
@@ -41,6 +43,14 @@ protected:
     }
 
 private:
+    bool isMainScreenView(QObject* watched) const {
+        vellaro::ViewController* root =
+            scene_.window ? scene_.window->rootViewController() : nullptr;
+        return root != nullptr && root->isViewLoaded() && watched == root->view() &&
+               qobject_cast<vellaro::LaunchScreenViewController*>(root) == nullptr;
+    }
+
+    vellaro::SceneDelegate& scene_;
     bool seen_ = false;
 };
 
@@ -67,8 +77,8 @@ int main(int argc, char* argv[]) {
     vellaro::SceneDelegate scene;
     scene.sceneWillConnect();
 
-    if (options.quitAfterFirstPaint && scene.window && scene.window->rootViewController()) {
-        scene.window->rootViewController()->view()->installEventFilter(new FirstPaintWatcher(&app));
+    if (options.quitAfterFirstPaint) {
+        app.installEventFilter(new FirstPaintWatcher(scene, &app));
     }
     if (!options.screenshotPath.isEmpty()) {
         saveScreenshotLater(scene, options.screenshotPath, options.screenshotDelayMs);
