@@ -8,7 +8,7 @@ namespace vellaro {
 // What the command line asks of the program.
 struct ProgramOptions {
     QString screenshotPath;        // save the main window as PNG after start-up, then quit
-    int screenshotDelayMs = 3500;  // when to save it, from start-up
+    int screenshotDelayMs = 5000;  // when to save it, from start-up
     bool forceTablet = false;
     bool forcePhone = false;
     bool quitAfterFirstPaint = false;  // for start-up timing

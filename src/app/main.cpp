@@ -66,9 +66,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "vellaro: %s\n", qPrintable(options.error));
         return 2;
     }
+    // The offscreen platform's screen is a placeholder, not a display to fit.
     const QScreen* display = QGuiApplication::primaryScreen();
+    const bool realDisplay =
+        display != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen");
     vellaro::DeviceForm::choose(options, vellaro::UserDefaults::standard(),
-                                display != nullptr ? QSizeF(display->availableSize()) : QSizeF())
+                                realDisplay ? QSizeF(display->availableSize()) : QSizeF())
         .apply();
 
     vellaro::ApplicationShell shell(vellaro::ApplicationShell::programLinks());
