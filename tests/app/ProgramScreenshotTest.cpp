@@ -1,0 +1,93 @@
+#include "support/TestEnvironment.h"
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+// Mean brightness (0-255) of a rectangle.
+double brightness(const QImage& image, const QRect& area) {
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            sum += qGray(image.pixel(x, y));
+        }
+    }
+    return sum / (area.width() * area.height());
+}
+
+// The share of pixels close to the monitor's amber.
+double amberShare(const QImage& image, const QRect& area) {
+    int amber = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            amber += (c.red() > 200 && c.green() > 130 && c.green() < 210 && c.blue() < 120);
+        }
+    }
+    return double(amber) / (area.width() * area.height());
+}
+
+struct ShotCase {
+    const char* name;
+    QStringList arguments;
+    QSize size;
+    QRect panel;        // the lower control panel: light on the main screen
+    bool panelIsLight;  // false: the dark launch screen still shows
+    QRect digits;       // where the frequency digits stand on the main screen
+};
+
+// The program, started as a user would on the offscreen platform, saves its window: the phone
+// form by default, the tablet form when asked, and a frame of the launch screen early on.
+TEST(ProgramScreenshot, PhoneTabletAndLaunchFrame) {
+    const ShotCase cases[] = {
+        {"phone", {}, QSize(390, 844), QRect(30, 560, 330, 200), true, QRect(60, 150, 230, 70)},
+        {"tablet",
+         {"--tablet"},
+         QSize(1024, 740),
+         QRect(30, 580, 960, 120),
+         true,
+         QRect(470, 150, 200, 90)},
+        {"launch",
+         {"--screenshot-at", "2000"},
+         QSize(390, 844),
+         QRect(30, 560, 330, 200),
+         false,
+         QRect()},
+    };
+    for (const ShotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("VELLARO_AUDIO_SINK", "fakesink");
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        const QString shot = home.filePath(QStringLiteral("shot.png"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VELLARO_PROGRAM),
+                      QStringList{"--screenshot", shot} + c.arguments);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+        const QImage image(shot);
+        ASSERT_EQ(image.size(), c.size);
+        if (c.panelIsLight) {
+            EXPECT_GT(brightness(image, c.panel), 140);
+            EXPECT_GT(amberShare(image, c.digits), 0.05);
+        } else {
+            EXPECT_LT(brightness(image, c.panel), 60);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vellaro
