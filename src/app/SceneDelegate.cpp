@@ -2,6 +2,7 @@
 
 #include "app/LaunchScreenViewController.h"
 #include "app/TunerMainScreenLink.h"
+#include "catalogue/CoreDataShared.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -46,7 +47,7 @@ void SceneDelegate::sceneWillConnect() {
 }
 
 void SceneDelegate::sceneDidEnterBackground() {
-    // The stored records are saved here once the store exists.
+    CoreDataShared::saveContext();
 }
 
 }  // namespace vellaro

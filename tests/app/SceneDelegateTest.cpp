@@ -1,6 +1,7 @@
 #include "app/SceneDelegate.h"
 
 #include "app/LaunchScreenViewController.h"
+#include "catalogue/StoreFixture.h"
 #include "platform/display/ManualFrameTimerSource.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/time/ManualClock.h"
@@ -60,6 +61,36 @@ TEST(SceneDelegate, ConnectingMakesTheWindowWithTheMainScreen) {
     EXPECT_EQ(Application::shared().currentKeyWindow(), nullptr);
     FrameTimerSource::setShared(nullptr);
     Clock::setShared(nullptr);
+}
+
+// Going to the background writes what the main context holds unsaved.
+struct SceneDelegateStore : test::StoreFixture {};
+
+TEST_F(SceneDelegateStore, EnteringTheBackgroundSavesTheStore) {
+    openStore();
+    CoreDataShared::insertFavorite(*station(QStringLiteral("kept"), 0));
+    CoreDataShared::insertFavorite(*station(QStringLiteral("dropped"), 0));
+    const QList<ManagedObjectPtr> rows = CoreDataShared::fetchAllFavorites();
+    ASSERT_EQ(rows.size(), 2);
+    for (const ManagedObjectPtr& row : rows) {
+        if (row->value(QStringLiteral("radioID")).toString() == QStringLiteral("dropped")) {
+            CoreDataShared::mainQueueContext()->deleteObject(row);
+        }
+    }
+    ASSERT_TRUE(CoreDataShared::mainQueueContext()->hasChanges());
+
+    SceneDelegate scene;
+    scene.sceneDidEnterBackground();
+    EXPECT_FALSE(CoreDataShared::mainQueueContext()->hasChanges());
+    EXPECT_TRUE(stops_.empty());
+
+    // A fresh store on the same file sees the deletion.
+    CoreDataShared::setShared(nullptr);
+    store_.reset();
+    openStore();
+    const QList<ManagedObjectPtr> stored = CoreDataShared::fetchAllFavorites();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->value(QStringLiteral("radioID")).toString(), QStringLiteral("kept"));
 }
 
 }  // namespace

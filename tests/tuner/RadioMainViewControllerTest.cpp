@@ -1,5 +1,6 @@
 #include "MainScreenRig.h"
 
+#include "components/morphing/ZKMorphingLabel.h"
 #include "platform/haptics/HapticFeedback.h"
 #include "platform/log/Console.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -238,6 +239,54 @@ TEST_F(TunerFixture, ARememberedAmStationSelectsTheAmBandAndItsTick) {
     EXPECT_EQ(rig.screen->bgTypeSegmentImage->imageName(), QStringLiteral("bg_TypeSelected_AM"));
 }
 
+TEST_F(TunerFixture, FirstLoadPrintsItsLinesInOrder) {
+    ConsoleCapture console;
+    rig.start();
+    const QString dashes(22, QLatin1Char('-'));
+    const QStringList expected = {
+        QStringLiteral("configNoiseAudio--------"), QStringLiteral("country: 67"),
+        QStringLiteral("arrayRadios_FM: 5"),        dashes,
+        QStringLiteral("arrayRadios_AM: 2"),        dashes,
+        QStringLiteral("arrayRadios_DAB: 0")};
+    QStringList seen;
+    for (const QString& line : console.lines()) {
+        if (expected.contains(line)) {
+            seen << line;
+        }
+    }
+    EXPECT_EQ(seen, expected);
+    // A 390-point screen: the large frequency face.
+    EXPECT_EQ(rig.screen->monitor_FrequencyValueLabel->font().pixelSize(), 55);
+}
+
+TEST_F(TunerFixture, PlaybackReportsArePrintedByName) {
+    rig.start();
+    const std::pair<PlayerPlaybackState, const char*> cases[] = {
+        {PlayerPlaybackState::playing, "playing"},
+        {PlayerPlaybackState::paused, "paused"},
+        {PlayerPlaybackState::stopped, "stopped"}};
+    for (const auto& [state, line] : cases) {
+        ConsoleCapture console;
+        rig.screen->playerManagerDidChangePlayback(state);
+        EXPECT_EQ(console.lines(), QStringList{QString::fromLatin1(line)});
+        // The button follows the player, not the report.
+        EXPECT_EQ(rig.screen->playPauseButton->imageName(),
+                  QStringLiteral("buttonActionImage_PlayPause"));
+    }
+}
+
+TEST(MainScreenLayout, LeadingInsetFollowsTheScreenSize) {
+    const struct {
+        double width, height, inset;
+    } cases[] = {{320, 568, 50}, {321, 699, 35}, {375, 667, 35}, {375, 700, 20},
+                 {375, 812, 20}, {414, 736, 35}, {414, 749, 35}, {414, 750, 20},
+                 {390, 844, 20}, {393, 600, 20}, {428, 926, 20}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RadioMainViewController::leadingInsetForScreen(c.width, c.height), c.inset)
+            << c.width << " x " << c.height;
+    }
+}
+
 TEST(MainScreenEmptyBand, ReportsTheBandWithAnAlert) {
     MainScreenRig rig;
     rig.writeStations({stationRecord("Only AM", "AM", 900, "http://127.0.0.1:9/x", "x")});
@@ -259,6 +308,36 @@ TEST(MainScreenEmptyBand, ReportsTheBandWithAnAlert) {
     EXPECT_FALSE(rig.player->radioURL());
     ASSERT_TRUE(alert->tapAction(QStringLiteral("OK")));
     QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+}
+
+// A remembered station sets its band; when that band has no stations, the report names it.
+TEST(MainScreenEmptyBand, ReportsTheRememberedBand) {
+    const struct {
+        qint64 code;
+        CurrentRadioType band;
+        const char *frequency, *unit, *system;
+    } cases[] = {{1, CurrentRadioType::am, "530", "kHz", "AM"},
+                 {5, CurrentRadioType::dab, "174", "MHz", "DAB+"}};
+    for (const auto& c : cases) {
+        MainScreenRig rig;
+        rig.writeStations({stationRecord("Only FM", "FM", 99.1, "http://127.0.0.1:9/x", "x")});
+        rig.data->saveCurrentPlaying(*RadioObject::init("United States", "US", "Gone", c.code,
+                                                        c.band, "gone", "http://127.0.0.1:9/g", 200,
+                                                        "200"));
+        rig.start();
+        EXPECT_EQ(rig.screen->currentModeType, c.band) << c.system;
+        auto* alert =
+            qobject_cast<AlertController*>(Application::topMostViewController(rig.screen.get()));
+        ASSERT_NE(alert, nullptr) << c.system;
+        EXPECT_EQ(alert->message(),
+                  QStringLiteral("Cannot tune in to any radio stations. No radio stations found "
+                                 "on the %1 broadcasting system")
+                      .arg(QString::fromLatin1(c.system)));
+        EXPECT_EQ(rig.frequencyText(), QString::fromLatin1(c.frequency));
+        EXPECT_EQ(rig.unitText(), QString::fromLatin1(c.unit));
+        EXPECT_EQ(rig.nameLine(), QStringLiteral("..."));
+        EXPECT_FALSE(rig.player->radioURL());
+    }
 }
 
 TEST(MainScreenStatus, DabLineAtLoadingFinished) {
