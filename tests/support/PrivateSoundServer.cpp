@@ -44,7 +44,7 @@ PrivateSoundServer::~PrivateSoundServer() {
 bool PrivateSoundServer::ready() {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000) {
+    while (t.elapsed() < 30000) {  // a loaded machine starts it slowly
         if (QFileInfo::exists(socket()) && pactl({"info"}).contains("Server String")) {
             return true;
         }
