@@ -162,6 +162,40 @@ TEST_F(LaunchScreenTest, StartingOverRunsASecondSequenceThatAlsoSwaps) {
     EXPECT_EQ(asked.size(), 2u);
 }
 
+// Starting over while an image is still zooming in: every image still ends in its own frame.
+TEST(LaunchScreenStartOver, ImagesEndInTheirOwnFramesWhenStartedOverMidZoom) {
+    const QRect frame1(110, 90, 140, 140);
+    const QRect frame2(40, 20, 280, 280);
+    const QRect frame3(75, 55, 210, 210);
+    for (const auto restart : {250ms, 700ms, 1000ms}) {
+        SCOPED_TRACE(restart.count());
+        ManualClock clock;
+        ManualFrameTimerSource frames;
+        Clock::setShared(&clock);
+        FrameTimerSource::setShared(&frames);
+        ViewController main;
+        Window window;
+        window.resize(390, 844);
+        window.makeKeyAndVisible();
+        QPointer<LaunchScreenViewController> launch = new LaunchScreenViewController(
+            [&main](MainScreenKind) -> ViewController* { return &main; }, clock);
+        window.setRootViewController(launch);
+        clock.advance(restart);
+        launch->startOverTapped();
+        clock.advance(3000ms);
+        EXPECT_EQ(window.rootViewController(), &main);
+        EXPECT_EQ(launch->launchScreenImage_1->geometry(), frame1);
+        EXPECT_EQ(launch->launchScreenImage_2->geometry(), frame2);
+        EXPECT_EQ(launch->launchScreenImage_3->geometry(), frame3);
+        EXPECT_DOUBLE_EQ(ViewAlpha::alpha(launch->launchScreenImage_1), 1.0);
+        EXPECT_DOUBLE_EQ(ViewAlpha::alpha(launch->launchScreenImage_3), 1.0);
+        window.setRootViewController(nullptr);
+        delete launch.data();
+        FrameTimerSource::setShared(nullptr);
+        Clock::setShared(nullptr);
+    }
+}
+
 TEST_F(LaunchScreenTest, WithoutAKeyWindowTheLaunchScreenStays) {
     Window other;
     other.makeKeyAndVisible();

@@ -15,10 +15,33 @@ namespace vellaro {
 
 namespace {
 
+// While entrances run on a view, they all end at the frame it had before the first began, so
+// one started mid-way does not take a shrunken frame for the view's own.
+const char* const kRestingFrame = "vellaroEntranceRestingFrame";
+const char* const kRunning = "vellaroEntranceRunning";
+
+QRect holdRestingFrame(QWidget* view) {
+    const int running = view->property(kRunning).toInt();
+    if (running == 0) {
+        view->setProperty(kRestingFrame, view->geometry());
+    }
+    view->setProperty(kRunning, running + 1);
+    return view->property(kRestingFrame).toRect();
+}
+
+void releaseRestingFrame(QWidget* view) {
+    const int running = view->property(kRunning).toInt() - 1;
+    view->setProperty(kRunning, running > 0 ? QVariant(running) : QVariant());
+    if (running <= 0) {
+        view->setProperty(kRestingFrame, QVariant());
+    }
+}
+
 struct Entrance {
     struct Item {
         QPointer<QWidget> view;
         QRect frame;  // where the view ends up
+        bool holdsFrame = false;
     };
     std::vector<Item> items;
     EntranceAnimation::Parameters parameters;
@@ -28,6 +51,17 @@ struct Entrance {
     TimerPtr frames;
     TimerPtr end;
     bool finished = false;
+
+    ~Entrance() { releaseFrames(); }
+
+    void releaseFrames() {
+        for (Item& item : items) {
+            if (item.holdsFrame && item.view) {
+                releaseRestingFrame(item.view);
+            }
+            item.holdsFrame = false;
+        }
+    }
 
     double progressOf(size_t index, double seconds) const {
         if (parameters.duration <= 0) {
@@ -71,6 +105,7 @@ struct Entrance {
         for (size_t i = 0; i < items.size(); ++i) {
             apply(i, 1.0);
         }
+        releaseFrames();
         if (frames) {
             frames->cancel();
         }
@@ -96,7 +131,11 @@ void EntranceAnimation::animate(const QList<QWidget*>& views, const Parameters& 
                                 std::function<void()> completion, Clock& clock) {
     auto entrance = std::make_shared<Entrance>();
     for (QWidget* view : views) {
-        entrance->items.push_back({view, view != nullptr ? view->geometry() : QRect()});
+        if (view == nullptr) {
+            entrance->items.push_back({view, QRect(), false});
+        } else {
+            entrance->items.push_back({view, holdRestingFrame(view), true});
+        }
     }
     entrance->parameters = parameters;
     entrance->completion = std::move(completion);
