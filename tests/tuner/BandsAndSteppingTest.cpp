@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -371,6 +372,32 @@ TEST_P(BandsAndStepping, SeveralStationsSheetPlaysThePickedStation) {
     EXPECT_EQ(rig.manager->station()->name, "Gamma");
     EXPECT_EQ(rig.row(), 78);
     EXPECT_EQ(rig.screen->arrayMoreStation.size(), 3u);
+}
+
+// Starting the tuned DAB+ station from the play button while its mark still shows: the phone
+// hides the mark and writes the DAB+ line again; the tablet keeps the mark and an empty line.
+TEST_P(BandsAndStepping, PlayButtonStartOfADabStationWhileItsMarkShows) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("F", 99.1)},
+              {stationRecord("D227", "227.360 MHz (12C)", 227.36, kNowhere + "D227", "D227")});
+    rig.start("D227", 2);
+    RadioMainViewControllerBase& screen = *rig.screen;
+    ASSERT_EQ(rig.playingName(), "D227");
+    ASSERT_FALSE(rig.player->radioURL().has_value());  // auto-play is off
+    screen.playerManagerDidChangeState(PlayerManagerState::loadingFinished);
+    ASSERT_TRUE(screen.infoDABImage->isVisible());
+    const QString line = QStringLiteral("227.360 MHz (Ensemble 12, Channel C)");
+    ASSERT_EQ(screen.monitor_StatusRadioLabel->text(), line);
+
+    const bool tablet = GetParam() == Kind::tablet;
+    rig.click("playPauseButton");
+    EXPECT_TRUE(rig.player->radioURL().has_value());
+    EXPECT_EQ(screen.infoDABImage->isVisible(), tablet);
+    EXPECT_TRUE(screen.monitor_StatusRadioLabel->text().startsWith("Connecting to the radio"));
+    screen.playerManagerDidChangeState(PlayerManagerState::loadingFinished);
+    EXPECT_TRUE(screen.infoDABImage->isVisible());
+    EXPECT_EQ(screen.monitor_StatusRadioLabel->text(), tablet ? QString() : line);
+    rig.player->setRadioURL(std::nullopt);
 }
 
 TEST(TabletMainScreen, MonitorImageAndDialInsetFollowTheScreenWidth) {
