@@ -13,9 +13,26 @@
 #include "tuner/BandTexts.h"
 #include "tuner/StationStepping.h"
 
+#include <QLocale>
 #include <QPointer>
 
+#include <cmath>
+
 namespace vellaro {
+
+namespace {
+
+// A double as the console prints it: shortest form, whole values with ".0" ("98.0").
+QString consoleDouble(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) &&
+        !text.contains(QLatin1Char('e'))) {
+        text += QStringLiteral(".0");
+    }
+    return text;
+}
+
+}  // namespace
 
 void RadioMainViewControllerBase::connectBandAndStepControls() {
     const std::pair<Button*, void (RadioMainViewControllerBase::*)()> actions[] = {
@@ -176,7 +193,7 @@ void RadioMainViewControllerBase::stepStation(bool next, bool logsFmStep) {
             Console::log(QStringLiteral("selectedIndex: %1 - index: %2 value: %3")
                              .arg(selectedIndex)
                              .arg(row.value_or(-1))
-                             .arg(station->value));
+                             .arg(consoleDouble(station->value)));
         }
         // A station beyond the last tick plays without moving the dial.
         if (row && dialTables.isValidRow(band, *row)) {

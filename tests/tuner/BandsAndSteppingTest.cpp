@@ -212,6 +212,20 @@ TEST_P(BandsAndStepping, FmDeveloperLineComesOnlyFromTheNextButton) {
     EXPECT_EQ(rig.tunedName(), "F993");
 }
 
+TEST_P(BandsAndStepping, FmDeveloperLinePrintsTheFrequencyAsADouble) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("F875", 87.5), fm("F100", 100), fm("F10475", 104.75), fm("F108", 108)});
+    rig.start();
+    ConsoleCapture console;
+    for (int i = 0; i < 3; ++i) {
+        rig.click("nextRadioButton");
+    }
+    const QStringList expected = {"selectedIndex: 1 - index: 195 value: 100.0",
+                                  "selectedIndex: 2 - index: 243 value: 104.75",
+                                  "selectedIndex: 3 - index: 275 value: 108.0"};
+    EXPECT_EQ(console.lines().filter(QStringLiteral("selectedIndex: ")), expected);
+}
+
 TEST_P(BandsAndStepping, StationsBeyondTheLastTickPlayWithoutMovingTheDial) {
     ScreenRig rig(GetParam());
     // 108.3 MHz and 1712 kHz lie beyond the last ticks (108.1, 1710).
