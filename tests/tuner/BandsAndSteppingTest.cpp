@@ -388,6 +388,25 @@ TEST_P(BandsAndStepping, SeveralStationsSheetPlaysThePickedStation) {
     EXPECT_EQ(rig.screen->arrayMoreStation.size(), 3u);
 }
 
+TEST_P(BandsAndStepping, SeveralStationsSheetLeavesOutEveryEntryOfTheTunedStation) {
+    ScreenRig rig(GetParam());
+    rig.write({fm("Alpha", 88.3), fm("Beta", 88.3),
+               stationRecord("Alpha again", "FM", 88.3, kNowhere + "again", "Alpha")});
+    rig.start();
+    ASSERT_EQ(rig.tunedName(), "Alpha");
+    EXPECT_EQ(rig.screen->moreStationButton->title(), "+2 STATIONS");
+    rig.click("moreStationButton");
+    AlertController* sheet = rig.alert();
+    ASSERT_NE(sheet, nullptr);
+    QStringList titles;
+    for (const AlertAction& action : sheet->actions()) {
+        titles << action.title;
+    }
+    EXPECT_EQ(titles, QStringList({"Beta", "Cancel"}));
+    ASSERT_TRUE(sheet->tapAction("Cancel"));
+    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+}
+
 // Starting the tuned DAB+ station from the play button while its mark still shows: the phone
 // hides the mark and writes the DAB+ line again; the tablet keeps the mark and an empty line.
 TEST_P(BandsAndStepping, PlayButtonStartOfADabStationWhileItsMarkShows) {
