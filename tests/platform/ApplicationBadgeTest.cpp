@@ -28,8 +28,10 @@ TEST(ApplicationBadgeTest, CountsGoToTheDockOverTheSessionBus) {
         GTEST_SKIP() << "no session bus";
     }
     LauncherEntryListener listener;
-    ASSERT_TRUE(bus.connect(QString(), ApplicationBadge::kObjectPath, ApplicationBadge::kInterface,
-                            QStringLiteral("Update"), &listener,
+    // Only this connection's own signals: other programs on the bus (the program itself, started
+    // by other tests) reset their badges too.
+    ASSERT_TRUE(bus.connect(bus.baseService(), ApplicationBadge::kObjectPath,
+                            ApplicationBadge::kInterface, QStringLiteral("Update"), &listener,
                             SLOT(Update(QString, QVariantMap))));
     ApplicationBadge badge(bus, QStringLiteral("vellaro.desktop"));
     badge.setApplicationIconBadgeNumber(1);
