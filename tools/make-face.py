@@ -8,6 +8,8 @@ import math
 import os
 import sys
 
+from bodystyle import BODY_GRADIENTS
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
 
 AMBER = "#ffb347"
@@ -28,13 +30,7 @@ def write(name, content):
 
 
 def body_background():
-    defs = """
-<linearGradient id="wood" x1="0" y1="0" x2="1" y2="1">
-  <stop offset="0" stop-color="#4a2e1b"/><stop offset="0.5" stop-color="#3a2314"/>
-  <stop offset="1" stop-color="#23140b"/></linearGradient>
-<linearGradient id="panel" x1="0" y1="0" x2="0" y2="1">
-  <stop offset="0" stop-color="#d9d2c3"/><stop offset="0.5" stop-color="#bdb5a5"/>
-  <stop offset="1" stop-color="#a8a090"/></linearGradient>"""
+    defs = BODY_GRADIENTS
     grain = []
     for i in range(26):
         y = 12 + i * 33

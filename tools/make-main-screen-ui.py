@@ -4,49 +4,10 @@ receiver face laid out at 390 x 844 points. Run it after changing a position or 
 import os
 import sys
 
+from mainscreenform import AMBER, AMBER_DIM, INK, button, img, label, prop, w, write_form
+
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "resources", "ui", "RadioMainViewController.ui")
-
-widgets = []
-
-def rect(x, y, w, h):
-    return f'<property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>'
-
-def prop(name, kind, value):
-    return f'<property name="{name}"><{kind}>{value}</{kind}></property>'
-
-def w(cls, name, geo, props="", children=""):
-    return f'<widget class="{cls}" name="{name}">{rect(*geo)}{props}{children}</widget>\n'
-
-def img(name, geo, image, fit=True, hidden=False):
-    p = prop("imageName", "string", image) if image else ""
-    if not fit:
-        p += prop("aspectFit", "bool", "false")
-    if hidden:
-        p += prop("visible", "bool", "false")
-    return w("vellaro::ImageView", name, geo, p)
-
-def label(name, geo, text, style, align="Qt::AlignCenter", cls="QLabel", hidden=False):
-    p = prop("text", "string", text) + prop("styleSheet", "string", style)
-    if cls == "QLabel":
-        p += prop("alignment", "set", align)
-    if hidden:
-        p += prop("visible", "bool", "false")
-    return w(cls, name, geo, p)
-
-def button(name, geo, image="", title="", inset=0, style=""):
-    p = ""
-    if image:
-        p += prop("imageName", "string", image)
-    if title:
-        p += prop("text", "string", title)
-    if inset:
-        p += prop("imageInset", "double", inset)
-    return w("vellaro::Button", name, geo, p)
-
-AMBER = "color: #ffb347;"
-AMBER_DIM = "color: #c98f3e;"
-INK = "color: #272725;"
 
 monitor = (
     img("monitorBackgroundImage", (0, 0, 360, 270), "monitorImage", fit=False)
@@ -78,10 +39,6 @@ tune_view = (
     img("dialWindowImage", (0, 0, 350, 96), "dialWindowBackground", fit=False)
     + w("QWidget", "dialStripView", (30, 8, 290, 80), "", dial_strip)
 )
-
-
-
-
 
 body = ""
 body += img("faceBackgroundImage", (0, 0, 390, 844), "radioBodyBackground", fit=False)
@@ -127,23 +84,4 @@ body += w("QWidget", "connectingToCountryView", (0, 0, 390, 844), prop("visible"
           img("connectingToCountryImage", (125, 300, 140, 140), "")
           + label("connectingToCountry_CountryNameLabel", (20, 460, 350, 40), "", "color: #f1e7cf;"))
 
-ui = f'''<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0">
- <class>RadioMainViewController</class>
- <widget class="QWidget" name="RadioMainViewController">
-  {rect(0, 0, 390, 844)}
-  {body}
- </widget>
- <customwidgets>
-  <customwidget><class>vellaro::ImageView</class><extends>QWidget</extends><header>platform/ui/ImageView.h</header></customwidget>
-  <customwidget><class>vellaro::Button</class><extends>QAbstractButton</extends><header>platform/ui/Button.h</header></customwidget>
-  <customwidget><class>vellaro::MarqueeLabel</class><extends>QWidget</extends><header>platform/ui/MarqueeLabel.h</header></customwidget>
-  <customwidget><class>vellaro::ActivityIndicator</class><extends>QWidget</extends><header>platform/ui/ActivityIndicator.h</header></customwidget>
-  <customwidget><class>vellaro::CollectionView</class><extends>QWidget</extends><header>platform/ui/CollectionView.h</header></customwidget>
-  <customwidget><class>vellaro::ZKMorphingLabel</class><extends>QWidget</extends><header>components/morphing/ZKMorphingLabel.h</header></customwidget>
- </customwidgets>
- <resources/>
- <connections/>
-</ui>
-'''
-open(out, "w").write(ui)
+write_form(out, "RadioMainViewController", 390, 844, body)

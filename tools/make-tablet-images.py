@@ -10,6 +10,8 @@ import struct
 import sys
 import zlib
 
+from bodystyle import BODY_GRADIENTS
+
 OUT = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("--") else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
 
@@ -95,13 +97,7 @@ def monitor(path, width, height, bezel, radius, inner_radius):
 
 
 def body_background(path, width=1024, height=740, panel_top=356):
-    defs = """
-<linearGradient id="wood" x1="0" y1="0" x2="1" y2="1">
-  <stop offset="0" stop-color="#4a2e1b"/><stop offset="0.5" stop-color="#3a2314"/>
-  <stop offset="1" stop-color="#23140b"/></linearGradient>
-<linearGradient id="panel" x1="0" y1="0" x2="0" y2="1">
-  <stop offset="0" stop-color="#d9d2c3"/><stop offset="0.5" stop-color="#bdb5a5"/>
-  <stop offset="1" stop-color="#a8a090"/></linearGradient>"""
+    defs = BODY_GRADIENTS
     parts = [f'<rect width="{width}" height="{height}" fill="url(#wood)"/>']
     for i in range(height // 33 + 1):
         y = 12 + i * 33

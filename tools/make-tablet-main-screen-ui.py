@@ -6,55 +6,13 @@ the dial area, plus the icon image views and the monitor image of the tablet."""
 import os
 import sys
 
+from mainscreenform import AMBER, AMBER_DIM, INK, button, img, label, prop, w, write_form
+
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "resources", "ui",
     "RadioMainViewController_iPad.ui")
 
 W, H = 1024, 740
-AMBER = "color: #ffb347;"
-AMBER_DIM = "color: #c98f3e;"
-INK = "color: #272725;"
-
-
-def rect(x, y, w, h):
-    return (f'<property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width>'
-            f'<height>{h}</height></rect></property>')
-
-
-def prop(name, kind, value):
-    return f'<property name="{name}"><{kind}>{value}</{kind}></property>'
-
-
-def w(cls, name, geo, props="", children=""):
-    return f'<widget class="{cls}" name="{name}">{rect(*geo)}{props}{children}</widget>\n'
-
-
-def img(name, geo, image, fit=True, hidden=False):
-    p = prop("imageName", "string", image) if image else ""
-    if not fit:
-        p += prop("aspectFit", "bool", "false")
-    if hidden:
-        p += prop("visible", "bool", "false")
-    return w("vellaro::ImageView", name, geo, p)
-
-
-def label(name, geo, text, style, align="Qt::AlignCenter"):
-    p = prop("text", "string", text) + prop("styleSheet", "string", style)
-    p += prop("alignment", "set", align)
-    return w("QLabel", name, geo, p)
-
-
-def button(name, geo, image="", title="", inset=0, background=""):
-    p = ""
-    if background:
-        p += prop("backgroundImageName", "string", background)
-    if image:
-        p += prop("imageName", "string", image)
-    if title:
-        p += prop("text", "string", title)
-    if inset:
-        p += prop("imageInset", "double", inset)
-    return w("vellaro::Button", name, geo, p)
 
 
 def dot(name, geo):
@@ -157,24 +115,4 @@ body += w("QWidget", "connectingToCountryView", (0, 0, W, H),
           img("connectingToCountryImage", ((W - 180) // 2, 220, 180, 180), "")
           + label("connectingToCountry_CountryNameLabel", (0, 420, W, 44), "", "color: #f1e7cf;"))
 
-ui = f'''<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0">
- <class>RadioMainViewController_iPad</class>
- <widget class="QWidget" name="RadioMainViewController_iPad">
-  {rect(0, 0, W, H)}
-  {body}
- </widget>
- <customwidgets>
-  <customwidget><class>vellaro::ImageView</class><extends>QWidget</extends><header>platform/ui/ImageView.h</header></customwidget>
-  <customwidget><class>vellaro::Button</class><extends>QAbstractButton</extends><header>platform/ui/Button.h</header></customwidget>
-  <customwidget><class>vellaro::MarqueeLabel</class><extends>QWidget</extends><header>platform/ui/MarqueeLabel.h</header></customwidget>
-  <customwidget><class>vellaro::ActivityIndicator</class><extends>QWidget</extends><header>platform/ui/ActivityIndicator.h</header></customwidget>
-  <customwidget><class>vellaro::CollectionView</class><extends>QWidget</extends><header>platform/ui/CollectionView.h</header></customwidget>
-  <customwidget><class>vellaro::ZKMorphingLabel</class><extends>QWidget</extends><header>components/morphing/ZKMorphingLabel.h</header></customwidget>
- </customwidgets>
- <resources/>
- <connections/>
-</ui>
-'''
-with open(out, "w", encoding="utf-8") as f:
-    f.write(ui)
+write_form(out, "RadioMainViewController_iPad", W, H, body)

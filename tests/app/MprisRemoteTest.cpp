@@ -18,30 +18,17 @@
 #include "playback/Player.h"
 #include "playback/PlayerManager.h"
 #include "support/DialWait.h"
+#include "support/EventLoopProcess.h"
 #include "support/StreamServer.h"
 #include "support/TestEnvironment.h"
 #include "tuner/RadioMainViewController.h"
 
-#include <QEventLoop>
-#include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace vellaro {
 namespace {
-
-// Runs a program while the event loop keeps serving our bus objects.
-void run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    loop.exec();
-}
 
 QVariantMap fmRecord(const QString& name, double frequency, const QString& url) {
     return {{"name", name},        {"country", "United States"}, {"countrycode", "US"},
@@ -97,13 +84,13 @@ TEST(MprisRemote, PlayerctlPlayPauseAndNextReachTheScreen) {
     const QString name =
         service.registeredName().mid(QStringLiteral("org.mpris.MediaPlayer2.").size());
 
-    run(QStringLiteral("playerctl"), {"-p", name, "play-pause"});
+    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "play-pause"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
     EXPECT_EQ(player.playbackState(), PlayerPlaybackState::paused);
-    run(QStringLiteral("playerctl"), {"-p", name, "play-pause"});
+    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "play-pause"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 5000));
 
-    run(QStringLiteral("playerctl"), {"-p", name, "next"});
+    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "next"});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen.currentRadioPlaying && screen.currentRadioPlaying->name == "Second"; },
         5000));
@@ -111,7 +98,7 @@ TEST(MprisRemote, PlayerctlPlayPauseAndNextReachTheScreen) {
     ASSERT_TRUE(test::waitUntilDialStill(*screen.collectionview));
     EXPECT_EQ(screen.indexPathSelected, (IndexPath{96, 0}));
 
-    run(QStringLiteral("playerctl"), {"-p", name, "previous"});
+    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "previous"});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen.currentRadioPlaying && screen.currentRadioPlaying->name == "First"; },
         5000));

@@ -1,6 +1,6 @@
+#include "support/ImageMeasures.h"
 #include "support/TestEnvironment.h"
 
-#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,29 +10,6 @@
 
 namespace vellaro {
 namespace {
-
-// Mean brightness (0-255) of a rectangle.
-double brightness(const QImage& image, const QRect& area) {
-    double sum = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            sum += qGray(image.pixel(x, y));
-        }
-    }
-    return sum / (area.width() * area.height());
-}
-
-// The share of pixels close to the monitor's amber.
-double amberShare(const QImage& image, const QRect& area) {
-    int amber = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            amber += (c.red() > 200 && c.green() > 130 && c.green() < 210 && c.blue() < 120);
-        }
-    }
-    return double(amber) / (area.width() * area.height());
-}
 
 struct ShotCase {
     const char* name;
@@ -81,10 +58,10 @@ TEST(ProgramScreenshot, PhoneTabletAndLaunchFrame) {
         const QImage image(shot);
         ASSERT_EQ(image.size(), c.size);
         if (c.panelIsLight) {
-            EXPECT_GT(brightness(image, c.panel), 140);
-            EXPECT_GT(amberShare(image, c.digits), 0.05);
+            EXPECT_GT(test::brightness(image, c.panel), 140);
+            EXPECT_GT(test::amberShare(image, c.digits), 0.05);
         } else {
-            EXPECT_LT(brightness(image, c.panel), 60);
+            EXPECT_LT(test::brightness(image, c.panel), 60);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/mpris/NowPlayingInfoCenter.h"
 #include "platform/remote/RemoteCommandCenter.h"
 #include "platform/time/ManualClock.h"
+#include "support/EventLoopProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,18 +24,6 @@
 
 namespace vellaro {
 namespace {
-
-// Runs a program while the event loop keeps serving our bus object; gives its output.
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    loop.exec();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // Waits for a condition while serving the event loop.
 template <typename Condition>
@@ -111,7 +99,8 @@ struct MprisFixture {
     }
 
     QString playerctl(const QStringList& arguments) {
-        return run(QStringLiteral("playerctl"), QStringList{"-p", player()} + arguments);
+        return test::runServingEvents(QStringLiteral("playerctl"),
+                                      QStringList{"-p", player()} + arguments);
     }
 
     // An object path as playerctl prints it, without its quotes.

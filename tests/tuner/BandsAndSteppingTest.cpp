@@ -49,10 +49,7 @@ public:
                            QStringLiteral("countriesJson.json"));
         data = std::make_unique<DataShared>(defaults.defaults(), bundle.bundle(),
                                             HapticFeedback::shared());
-        MediaOutput output;
-        output.audioSink = QStringLiteral("fakesink sync=true");
-        player = std::make_unique<Player>(output, reachability, center);
-        player->enableArtwork = false;
+        player = test::silentPlayer(reachability, center);
         manager = std::make_unique<PlayerManager>(*player);
         savedBounds_ = Screen::main().bounds();
         if (kind == Kind::tablet) {

@@ -49,6 +49,15 @@ void StatusRecorder::playerManagerDidChangePlayback(PlayerPlaybackState state) {
     screen_.playerManagerDidChangePlayback(state);
 }
 
+std::unique_ptr<Player> silentPlayer(const std::shared_ptr<FakeReachability>& reachability,
+                                     NotificationCenter& center) {
+    MediaOutput output;
+    output.audioSink = QStringLiteral("fakesink sync=true");
+    auto player = std::make_unique<Player>(output, reachability, center);
+    player->enableArtwork = false;
+    return player;
+}
+
 MainScreenRig::MainScreenRig()
     : reachability(std::make_shared<FakeReachability>(reachability::kReachable)) {
     qputenv("VELLARO_AUDIO_SINK", "fakesink");
@@ -65,10 +74,7 @@ MainScreenRig::MainScreenRig()
     }
     data = std::make_unique<DataShared>(defaults.defaults(), bundle.bundle(),
                                         HapticFeedback::shared());
-    MediaOutput output;
-    output.audioSink = QStringLiteral("fakesink sync=true");
-    player = std::make_unique<Player>(output, reachability, center);
-    player->enableArtwork = false;
+    player = silentPlayer(reachability, center);
     manager = std::make_unique<PlayerManager>(*player);
     window.resize(390, 844);
 }

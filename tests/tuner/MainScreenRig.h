@@ -40,6 +40,10 @@ private:
     RadioMainViewController& screen_;
 };
 
+// The real player on a silent sink with artwork off, as the screens under test use it.
+std::unique_ptr<Player> silentPlayer(const std::shared_ptr<FakeReachability>& reachability,
+                                     NotificationCenter& center);
+
 // The phone main screen in a 390 x 844 window over a catalogue of our own, with the real player
 // on a silent sink and streams from a loopback server.
 class MainScreenRig {

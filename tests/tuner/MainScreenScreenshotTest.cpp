@@ -1,6 +1,7 @@
 #include "MainScreenRig.h"
 
 #include "platform/ui/CollectionView.h"
+#include "support/ImageMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,6 @@
 
 namespace vellaro {
 namespace {
-
-// The share of pixels in the rectangle close to the display's amber.
-double amberShare(const QImage& image, const QRect& area) {
-    int amber = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            amber += (c.red() > 200 && c.green() > 130 && c.green() < 210 && c.blue() < 120);
-        }
-    }
-    return double(amber) / (area.width() * area.height());
-}
 
 // Saves the main screen at start-up and after tuning (screenshots/ in the test's folder) and
 // checks that the frequency display shows digits that change with the tuning.
@@ -39,7 +28,7 @@ TEST(MainScreenScreenshot, StartUpAndAfterTuning) {
     EXPECT_EQ(startUp.size(), QSize(390, 844) * startUp.devicePixelRatio());
 
     const QRect display(70, 150, 230, 70);  // the digits in the monitor
-    EXPECT_GT(amberShare(startUp, display), 0.05);
+    EXPECT_GT(test::amberShare(startUp, display), 0.05);
 
     ASSERT_TRUE(rig.dragToRow(254));  // 105.9
     rig.settle();

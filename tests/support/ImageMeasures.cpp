@@ -1,0 +1,28 @@
+#include "support/ImageMeasures.h"
+
+#include <QColor>
+
+namespace vellaro::test {
+
+double brightness(const QImage& image, const QRect& area) {
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            sum += qGray(image.pixel(x, y));
+        }
+    }
+    return sum / (area.width() * area.height());
+}
+
+double amberShare(const QImage& image, const QRect& area) {
+    int amber = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            amber += (c.red() > 200 && c.green() > 130 && c.green() < 210 && c.blue() < 120);
+        }
+    }
+    return double(amber) / (area.width() * area.height());
+}
+
+}  // namespace vellaro::test
