@@ -22,12 +22,9 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
     scroller_ = QScroller::scroller(this);
     QScroller::grabGesture(this, QScroller::TouchGesture);
     QScrollerProperties properties = scroller_->scrollerProperties();
-    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
-                               QScrollerProperties::OvershootWhenScrollable);
-    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
-                               QScrollerProperties::OvershootAlwaysOff);
     properties.setScrollMetric(QScrollerProperties::AxisLockThreshold, 1.0);
     scroller_->setScrollerProperties(properties);
+    applyOvershootPolicy();
     setDecelerationRate(DecelerationRate::normal);
     connect(scroller_, &QScroller::stateChanged, this,
             [this](QScroller::State state) { scrollerStateChanged(state); });
@@ -45,6 +42,28 @@ void ScrollView::setDecelerationRate(DecelerationRate rate) {
     scroller_->setScrollerProperties(properties);
 }
 
+void ScrollView::setScrollAxis(Qt::Orientation axis) {
+    axis_ = axis;
+    applyOvershootPolicy();
+}
+
+void ScrollView::setBounces(bool bounces) {
+    bounces_ = bounces;
+    applyOvershootPolicy();
+}
+
+void ScrollView::applyOvershootPolicy() {
+    const auto along = bounces_ ? QScrollerProperties::OvershootWhenScrollable
+                                : QScrollerProperties::OvershootAlwaysOff;
+    const auto across = QScrollerProperties::OvershootAlwaysOff;
+    QScrollerProperties properties = scroller_->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               axis_ == Qt::Horizontal ? along : across);
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                               axis_ == Qt::Vertical ? along : across);
+    scroller_->setScrollerProperties(properties);
+}
+
 void ScrollView::setContentInset(const EdgeInsets& inset) {
     inset_ = inset;
     contentOffsetChanged();
@@ -55,11 +74,25 @@ void ScrollView::setContentSize(const QSizeF& size) {
 }
 
 double ScrollView::minimumOffsetX() const {
-    return -inset_.left;
+    return axis_ == Qt::Horizontal ? -inset_.left : 0.0;
 }
 
 double ScrollView::maximumOffsetX() const {
+    if (axis_ != Qt::Horizontal) {
+        return 0.0;
+    }
     return std::max(minimumOffsetX(), contentSize_.width() + inset_.right - width());
+}
+
+double ScrollView::minimumOffsetY() const {
+    return axis_ == Qt::Vertical ? -inset_.top : 0.0;
+}
+
+double ScrollView::maximumOffsetY() const {
+    if (axis_ != Qt::Vertical) {
+        return 0.0;
+    }
+    return std::max(minimumOffsetY(), contentSize_.height() + inset_.bottom - height());
 }
 
 void ScrollView::setContentOffset(const QPointF& offset, bool animated) {
@@ -105,15 +138,18 @@ bool ScrollView::event(QEvent* event) {
             auto* prepare = static_cast<QScrollPrepareEvent*>(event);
             stopProgramScroll();
             prepare->setViewportSize(size());
-            prepare->setContentPosRange(
-                QRectF(minimumOffsetX(), 0, maximumOffsetX() - minimumOffsetX(), 0));
+            prepare->setContentPosRange(QRectF(minimumOffsetX(), minimumOffsetY(),
+                                               maximumOffsetX() - minimumOffsetX(),
+                                               maximumOffsetY() - minimumOffsetY()));
             prepare->setContentPos(offset_);
             prepare->accept();
             return true;
         }
         case QEvent::Scroll: {
             auto* scroll = static_cast<QScrollEvent*>(event);
-            applyOffset(QPointF(scroll->contentPos().x() + scroll->overshootDistance().x(), 0));
+            const QPointF position = scroll->contentPos() + scroll->overshootDistance();
+            applyOffset(axis_ == Qt::Horizontal ? QPointF(position.x(), 0)
+                                                : QPointF(0, position.y()));
             return true;
         }
         default:

@@ -12,9 +12,10 @@ namespace vellaro {
 
 class ScrollViewDelegate;
 
-// A horizontally scrolling view. The user moves the content by finger or mouse with kinetic
-// flicks (QScroller); the program moves it by offset, at once or animated. The content may be
-// moved from -left inset to the content width + right inset - the view's width.
+// A scrolling view, horizontal unless made vertical. The user moves the content by finger or
+// mouse with kinetic flicks (QScroller); the program moves it by offset, at once or animated.
+// Along its axis the content may be moved from -leading inset to the content length +
+// trailing inset - the view's length.
 class ScrollView : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,14 @@ public:
     // The offsets the content may take.
     double minimumOffsetX() const;
     double maximumOffsetX() const;
+    double minimumOffsetY() const;
+    double maximumOffsetY() const;
+
+    Qt::Orientation scrollAxis() const { return axis_; }
+    void setScrollAxis(Qt::Orientation axis);
+    // Whether the user may pull the content past its ends (it springs back).
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces);
 
     QScroller* scroller() const { return scroller_; }
 
@@ -61,6 +70,7 @@ private:
     void applyOffset(const QPointF& offset);
     void scrollerStateChanged(QScroller::State state);
     void stopProgramScroll();
+    void applyOvershootPolicy();
 
     ScrollViewDelegate* delegate_ = nullptr;
     QScroller* scroller_ = nullptr;
@@ -68,6 +78,8 @@ private:
     QSizeF contentSize_;
     EdgeInsets inset_;
     DecelerationRate rate_ = DecelerationRate::normal;
+    Qt::Orientation axis_ = Qt::Horizontal;
+    bool bounces_ = true;
     QScroller::State lastState_ = QScroller::Inactive;
     bool dragging_ = false;
     bool decelerating_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/log/Console.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
 
 #include <QGraphicsOpacityEffect>
@@ -42,7 +43,41 @@ Window* ViewController::window() const {
     if (window_) {
         return window_;
     }
+    if (parent_) {
+        return parent_->window();
+    }
     return presenting_ ? presenting_->window() : nullptr;
+}
+
+void ViewController::addChildViewController(ViewController* child) {
+    if (child == nullptr || child == this || child->parent_ == this) {
+        return;
+    }
+    child->removeFromParentViewController();
+    child->parent_ = this;
+    children_.append(child);
+}
+
+void ViewController::removeFromParentViewController() {
+    if (parent_) {
+        parent_->children_.removeAll(QPointer<ViewController>(this));
+    }
+    parent_.clear();
+}
+
+QList<ViewController*> ViewController::childViewControllers() const {
+    QList<ViewController*> children;
+    for (const QPointer<ViewController>& child : children_) {
+        if (child) {
+            children.append(child);
+        }
+    }
+    return children;
+}
+
+bool ViewController::runsCustomTransition(bool animated) const {
+    return animated && transitioningDelegate_ != nullptr &&
+           presentationStyle_ == ModalPresentationStyle::custom;
 }
 
 void ViewController::beginAppearance(bool appearing, bool animated) {
@@ -53,6 +88,11 @@ void ViewController::beginAppearance(bool appearing, bool animated) {
         viewWillAppear(animated);
     } else {
         viewWillDisappear(animated);
+    }
+    for (ViewController* child : childViewControllers()) {
+        if (child->isViewLoaded()) {
+            child->beginAppearance(appearing, animated);
+        }
     }
 }
 
@@ -65,6 +105,11 @@ void ViewController::endAppearance(bool appearing, bool animated) {
         viewDidAppear(animated);
     } else {
         viewDidDisappear(animated);
+    }
+    for (ViewController* child : childViewControllers()) {
+        if (child->isViewLoaded()) {
+            child->endAppearance(appearing, animated);
+        }
     }
 }
 
@@ -88,7 +133,6 @@ void ViewController::present(ViewController* controller, bool animated, Completi
         beginAppearance(false, animated);
     }
     controller->beginAppearance(true, animated);
-    host->addOverlay(shown);
 
     QPointer<ViewController> self(this);
     QPointer<ViewController> target(controller);
@@ -103,6 +147,20 @@ void ViewController::present(ViewController* controller, bool animated, Completi
             completion();
         }
     };
+    if (controller->runsCustomTransition(animated)) {
+        auto animator = controller->transitioningDelegate_->animationControllerForPresented(
+            controller, this, this);
+        if (animator) {
+            auto context = std::make_shared<ViewControllerContextTransitioning>(
+                host, view_, shown, animated, [animator, finished](bool completed) {
+                    finished();
+                    animator->animationEnded(completed);
+                });
+            animator->animateTransition(context);
+            return;
+        }
+    }
+    host->addOverlay(shown);
     const double seconds =
         animated ? (controller->presentsByFading() ? kFadeSeconds : kPresentSeconds) : 0.0;
     if (controller->presentsByFading()) {
@@ -179,6 +237,19 @@ void ViewController::finishDismiss(bool animated, const Completion& completion) 
     if (shown == nullptr) {
         finished();
         return;
+    }
+    if (runsCustomTransition(animated)) {
+        auto animator = transitioningDelegate_->animationControllerForDismissed(this);
+        if (animator) {
+            auto context = std::make_shared<ViewControllerContextTransitioning>(
+                shown->parentWidget(), shown, presenter ? presenter->view_.data() : nullptr,
+                animated, [animator, finished](bool completed) {
+                    finished();
+                    animator->animationEnded(completed);
+                });
+            animator->animateTransition(context);
+            return;
+        }
     }
     const double seconds = animated ? (presentsByFading() ? kFadeSeconds : kPresentSeconds) : 0.0;
     if (presentsByFading()) {

@@ -8,11 +8,13 @@
 
 namespace vellaro {
 
+class ViewControllerTransitioningDelegate;
 class Window;
 
 enum class ModalPresentationStyle {
     fullScreen,          // covers the window; the screen below stops showing
     overCurrentContext,  // covers the window; the screen below stays visible through it
+    custom,  // as overCurrentContext, moved in and out by the transitioning delegate's animators
 };
 
 // A screen: owns a view, loaded on first use by loadView() (subclasses set up the view from
@@ -43,6 +45,23 @@ public:
     // Dismisses the screen this one presents or, without one, this screen itself.
     void dismiss(bool animated, Completion completion = {});
 
+    // Animators for this screen's own presentation and dismissal (not owned); without one, or
+    // for an unanimated change, the screen comes and goes as its presentation style says.
+    ViewControllerTransitioningDelegate* transitioningDelegate() const {
+        return transitioningDelegate_;
+    }
+    void setTransitioningDelegate(ViewControllerTransitioningDelegate* delegate) {
+        transitioningDelegate_ = delegate;
+    }
+
+    // Screens whose views lie inside this one's view: they hear of its appearances. The
+    // parent adds the child's view itself, then calls didMoveToParentViewController.
+    void addChildViewController(ViewController* child);
+    void removeFromParentViewController();
+    QList<ViewController*> childViewControllers() const;
+    ViewController* parentViewController() const { return parent_; }
+    virtual void didMoveToParentViewController(ViewController* parent) { Q_UNUSED(parent); }
+
     ViewController* presentedViewController() const { return presented_; }
     ViewController* presentingViewController() const { return presenting_; }
     bool isBeingPresented() const { return !presenting_.isNull(); }
@@ -68,11 +87,15 @@ protected:
 
 private:
     void finishDismiss(bool animated, const Completion& completion);
+    bool runsCustomTransition(bool animated) const;
 
     QPointer<QWidget> view_;
     QPointer<Window> window_;
     QPointer<ViewController> presented_;
     QPointer<ViewController> presenting_;
+    QPointer<ViewController> parent_;
+    QList<QPointer<ViewController>> children_;
+    ViewControllerTransitioningDelegate* transitioningDelegate_ = nullptr;
     ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::fullScreen;
     bool ownedByPresenter_ = false;
     bool appeared_ = false;
