@@ -21,25 +21,9 @@ PikoraTimePickerViewController::PikoraTimePickerViewController(QObject* parent)
     : PikoraTimePickerViewController(Clock::shared(), parent) {}
 
 PikoraTimePickerViewController::PikoraTimePickerViewController(Clock& clock, QObject* parent)
-    : ViewController(parent), clock_(clock) {
-    setTransitioningDelegate(alphaTransition());
-    setModalPresentationStyle(ModalPresentationStyle::custom);
-}
+    : PikoraPicker(clock, parent) {}
 
 PikoraTimePickerViewController::~PikoraTimePickerViewController() = default;
-
-AlphaTransitioning* PikoraTimePickerViewController::alphaTransition() {
-    if (!alphaTransition_) {
-        alphaTransition_ = std::make_unique<AlphaTransitioning>(clock_);
-    }
-    return alphaTransition_.get();
-}
-
-QWidget* PikoraTimePickerViewController::loadView() {
-    auto* root = new LayoutView;
-    root->setLayoutHandler([this] { layoutView(); });
-    return root;
-}
 
 WheelViewController* PikoraTimePickerViewController::makeWheel(
     const QStringList& items, const PikoraThemeAttribute& attribute) {
@@ -51,7 +35,7 @@ WheelViewController* PikoraTimePickerViewController::makeWheel(
 }
 
 void PikoraTimePickerViewController::viewDidLoad() {
-    const PikoraThemeAttribute attribute = theme_.attribute();
+    const PikoraThemeAttribute attribute = theme().attribute();
     is24Format = attribute.is24;
 
     contentView = new LayoutView;
@@ -75,7 +59,7 @@ void PikoraTimePickerViewController::viewDidLoad() {
     }
     minuteWheel = makeWheel(minutes, attribute);
 
-    const QTime now = clock_.now().toLocalTime().time();
+    const QTime now = clock().now().toLocalTime().time();
     const int hour = now.hour();
     int hourRow = hour;
     if (!attribute.is24) {

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "components/pickers/PikoraTheme.h"
+#include "components/pickers/PikoraPicker.h"
 #include "components/pickers/PikoraTimePickerViewControllerDelegate.h"
-#include "components/transition/AlphaTransitioning.h"
 #include "components/wheel/WheelViewController.h"
-#include "platform/time/Clock.h"
-#include "platform/ui/LayoutView.h"
-#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 
-#include <memory>
 #include <optional>
 
 namespace vellaro {
@@ -18,7 +13,7 @@ namespace vellaro {
 // A time of day picked from an hour column and a minute column, in 12- or 24-hour form. It
 // fades in and out when presented and has no buttons of its own: the owner decides when the
 // time is taken (didTapOkay).
-class PikoraTimePickerViewController : public ViewController,
+class PikoraTimePickerViewController : public PikoraPicker,
                                        public PikoraTimePickerViewControllerInteraction {
     Q_OBJECT
 public:
@@ -26,7 +21,6 @@ public:
     explicit PikoraTimePickerViewController(Clock& clock, QObject* parent = nullptr);
     ~PikoraTimePickerViewController() override;
 
-    virtual AlphaTransitioning* alphaTransition();
     // The picked time. The view is built first when it is not yet.
     virtual PikoraTimePickerResult result();
     // Not owned; reset by the delegate before it goes.
@@ -34,10 +28,6 @@ public:
     virtual void setDelegate(PikoraTimePickerViewControllerDelegate* delegate) {
         delegate_ = delegate;
     }
-    // Takes effect when the view is built.
-    virtual PikoraTheme theme() const { return theme_; }
-    virtual void setTheme(const PikoraTheme& theme) { theme_ = theme; }
-
     void didTapOkay() override;
     void didTapCancel() override;
 
@@ -51,17 +41,13 @@ public:
     double contentScale() const { return contentScale_; }
 
 protected:
-    QWidget* loadView() override;
     void viewDidLoad() override;
+    void layoutView() override;
 
 private:
-    void layoutView();
     WheelViewController* makeWheel(const QStringList& items, const PikoraThemeAttribute& attribute);
 
-    Clock& clock_;
-    std::unique_ptr<AlphaTransitioning> alphaTransition_;
     PikoraTimePickerViewControllerDelegate* delegate_ = nullptr;
-    PikoraTheme theme_ = PikoraTheme::dark();
     double contentScale_ = 1.0;
 };
 
