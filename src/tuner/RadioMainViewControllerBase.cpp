@@ -145,7 +145,7 @@ void RadioMainViewControllerBase::reloadThenScroll(int row) {
     const CurrentRadioType band = currentModeType;
     collectionview->reloadData([this, dial, row, band] {
         if (dial && dialTables.isValidRow(band, row) && band == currentModeType) {
-            dial->scrollToItem(IndexPath{row, 0}, true);
+            scrollToReloadedRow(row);
         }
     });
 }
@@ -162,9 +162,24 @@ void RadioMainViewControllerBase::reloadThenScrollToCurrentRadio() {
         }
         const std::optional<int> row = dialTables.rowForFrequency(band, currentRadio->value);
         if (row && dialTables.isValidRow(band, *row)) {
-            dial->scrollToItem(IndexPath{*row, 0}, true);
+            scrollToReloadedRow(*row);
         }
     });
+}
+
+void RadioMainViewControllerBase::scrollToReloadedRow(int row) {
+    const IndexPath target{row, 0};
+    const std::optional<double> x = collectionview->centringOffsetX(target);
+    if (!x) {
+        return;
+    }
+    if (*x == collectionview->contentOffset().x()) {
+        reloadedRowToTrack_.reset();
+        trackTick(target, true);
+        return;
+    }
+    reloadedRowToTrack_ = target;
+    collectionview->scrollToItem(target, true);
 }
 
 QFont RadioMainViewControllerBase::pointFont(const QString& name, double points) {
@@ -199,6 +214,7 @@ void RadioMainViewControllerBase::reloadStationList() {
     if (lineTunerImage) {
         lineTunerImage->animateRotation(0, kNeedleSeconds);
     }
+    reloadedRowToTrack_.reset();
 
     if (currentRadio) {
         const std::optional<int> row =
@@ -351,10 +367,20 @@ void RadioMainViewControllerBase::scrollViewDidScroll(ScrollView* scrollView) {
     if (!tick) {
         return;
     }
-    trackTick(*tick);
+    const bool reloadedRow = reloadedRowToTrack_ == tick;
+    if (reloadedRow) {
+        reloadedRowToTrack_.reset();
+    }
+    trackTick(*tick, reloadedRow);
 }
 
-void RadioMainViewControllerBase::trackTick(const IndexPath& tick) {
+void RadioMainViewControllerBase::scrollViewWillBeginDragging(ScrollView* scrollView) {
+    if (scrollView != nullptr && scrollView == collectionview.data()) {
+        reloadedRowToTrack_.reset();
+    }
+}
+
+void RadioMainViewControllerBase::trackTick(const IndexPath& tick, bool whole) {
     if (infoDABImage) {
         infoDABImage->hide();
     }
@@ -365,7 +391,7 @@ void RadioMainViewControllerBase::trackTick(const IndexPath& tick) {
     if (monitor_TypeRadioValueString) {
         monitor_TypeRadioValueString->setText(text.unit);
     }
-    if (indexPathSelected == tick) {
+    if (indexPathSelected == tick && !whole) {
         return;
     }
     indexPathSelected = tick;

@@ -154,6 +154,7 @@ public:
                                     const IndexPath& indexPath) override;
     QSizeF sizeForItem(CollectionView* collectionView, const IndexPath& indexPath) override;
     void scrollViewDidScroll(ScrollView* scrollView) override;
+    void scrollViewWillBeginDragging(ScrollView* scrollView) override;
     void scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ScrollView* scrollView) override;
 
@@ -252,7 +253,12 @@ private:
 
     void reloadThenScroll(int row);
     void reloadThenScrollToCurrentRadio();
-    void trackTick(const IndexPath& tick);
+    // Scrolls the dial to a reloaded station's row and tracks that tick in full when the dial
+    // gets there, also when it is there already and nothing scrolls.
+    void scrollToReloadedRow(int row);
+    // The tick under the needle: display and unit, and on a new tick (or when whole is
+    // true) the needle, the station scan of a drag and the several-stations button.
+    void trackTick(const IndexPath& tick, bool whole = false);
     void pauseNoise();
     void handlePlaybackState(PlayerPlaybackState state);
     void showDabMarkAndLine();
@@ -262,6 +268,7 @@ private:
     DataShared& data_;
     PlayerManager& playerManager_;
     UserDefaults& defaults_;
+    std::optional<IndexPath> reloadedRowToTrack_;
 };
 
 }  // namespace vellaro

@@ -1,5 +1,6 @@
 #include "MainScreenRig.h"
 
+#include "components/morphing/ZKMorphingLabel.h"
 #include "platform/haptics/HapticFeedback.h"
 #include "platform/log/Console.h"
 #include "platform/plist/PropertyList.h"
@@ -18,6 +19,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -402,6 +405,110 @@ TEST_P(BandsAndStepping, SeveralStationsSheetLeavesOutEveryEntryOfTheTunedStatio
     EXPECT_EQ(titles, QStringList({"Beta", "Cancel"}));
     ASSERT_TRUE(sheet->tapAction("Cancel"));
     QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+}
+
+// A band switch whose first station lies on the row already under the needle scrolls nothing;
+// the screen still follows that tick: display, unit, needle, several-stations button, the row
+// next steps from, and the DAB+ line.
+TEST_P(BandsAndStepping, BandSwitchOntoTheRowUnderTheNeedleTracksThatTick) {
+    struct Case {
+        const char* button;
+        QVariantList fmAndAm;
+        QVariantList dabList;
+        QString text;
+        QString unit;
+        int row;
+        int tickCount;
+        QString moreTitle;  // empty: the button is hidden
+        QString next;       // the station next tunes; empty: not tried
+        QString dabLine;    // the status line at loadingFinished; empty: not tried
+    } cases[] = {
+        {"amTypeSegmentButton",
+         {fm("F875", 87.5), am("A600", 600), am("A600b", 600), am("A900", 900)},
+         {},
+         "600",
+         "kHz",
+         70,
+         1181,
+         "+1 STATION",
+         "A900",
+         ""},
+        {"dabTypeSegmentButton",
+         {fm("F856", 85.6)},
+         {stationRecord("D205", "205.280 MHz (8D)", 205.28, kNowhere + "D205", "D205"),
+          dab("D206", 206)},
+         "205.280",
+         "MHz",
+         51,
+         103,
+         "",
+         "",
+         "205.280 MHz (Ensemble 8, Channel D)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ScreenRig rig(GetParam());
+        rig.write(c.fmAndAm, c.dabList);
+        rig.start();
+        ASSERT_EQ(rig.row(), c.row);
+        const int restingBefore = rig.restingRow();
+        ASSERT_EQ(restingBefore, c.row);
+
+        rig.click(c.button);
+        ASSERT_NE(rig.alert(), nullptr);
+        ASSERT_TRUE(rig.alert()->tapAction("YES"));
+        RadioMainViewControllerBase& screen = *rig.screen;
+        // (QTRY_ macros end a test silently when they time out; wait and check instead.)
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return screen.currentModeType != CurrentRadioType::fm; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return screen.monitor_FrequencyValueLabel->text() == c.text; }, 5000))
+            << screen.monitor_FrequencyValueLabel->text().toStdString();
+        rig.settle();
+        EXPECT_EQ(rig.restingRow(), c.row);
+        EXPECT_EQ(rig.row(), c.row);
+        EXPECT_EQ(screen.monitor_FrequencyValueLabel->text(), c.text);
+        EXPECT_EQ(screen.monitor_TypeRadioValueString->text(), c.unit);
+        const double angle = c.row * (240.0 / c.tickCount) * M_PI / 180;
+        QTest::qWaitFor([&] { return std::abs(screen.lineTunerImage->rotation() - angle) < 1e-9; },
+                        3000);
+        EXPECT_NEAR(screen.lineTunerImage->rotation(), angle, 1e-9);
+        EXPECT_EQ(screen.moreStationButton->isVisible(), !c.moreTitle.isEmpty());
+        if (!c.moreTitle.isEmpty()) {
+            EXPECT_EQ(screen.moreStationButton->title(), c.moreTitle);
+        }
+        if (!c.dabLine.isEmpty()) {
+            screen.playerManagerDidChangeState(PlayerManagerState::loadingFinished);
+            EXPECT_EQ(screen.monitor_StatusRadioLabel->text(), c.dabLine);
+        }
+        if (!c.next.isEmpty()) {
+            rig.click("nextRadioButton");
+            EXPECT_EQ(rig.tunedName(), c.next);
+        }
+        rig.player->setRadioURL(std::nullopt);
+    }
+}
+
+// The first station on the tick that stands under the needle when the dial first shows (the
+// dial's offset 0): nothing scrolls at start-up, yet the display, the selection and the
+// several-stations button show that tick.
+TEST_P(BandsAndStepping, FirstStationOnTheStartUpTickIsTracked) {
+    const bool phone = GetParam() == Kind::phone;
+    const int row = phone ? 14 : 43;  // the needle at 144 (phone) or 431 (tablet) points
+    const double frequency = phone ? 81.9 : 84.8;
+    ScreenRig rig(GetParam());
+    rig.write({fm("S1", frequency), fm("S2", frequency), fm("S3", 90.0)});
+    rig.start();
+    QTest::qWaitFor([&] { return rig.screen->moreStationButton->isVisible(); }, 5000);
+    EXPECT_EQ(rig.tunedName(), "S1");
+    EXPECT_EQ(rig.row(), row);
+    EXPECT_EQ(rig.restingRow(), row);
+    EXPECT_EQ(rig.screen->monitor_FrequencyValueLabel->text(), QString::number(frequency, 'f', 1));
+    EXPECT_EQ(rig.screen->monitor_TypeRadioValueString->text(), "MHz");
+    EXPECT_TRUE(rig.screen->moreStationButton->isVisible());
+    EXPECT_EQ(rig.screen->moreStationButton->title(), "+1 STATION");
+    rig.click("nextRadioButton");
+    EXPECT_EQ(rig.tunedName(), "S3");
 }
 
 // Starting the tuned DAB+ station from the play button while its mark still shows: the phone

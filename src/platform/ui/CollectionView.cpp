@@ -126,14 +126,18 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(const QPointF& 
     return path;
 }
 
-void CollectionView::scrollToItem(const IndexPath& indexPath, bool animated) {
+std::optional<double> CollectionView::centringOffsetX(const IndexPath& indexPath) const {
     const QRectF frame = frameForItem(indexPath);
     if (frame.isNull()) {
-        return;
+        return std::nullopt;
     }
-    const double x =
-        std::clamp(frame.center().x() - width() / 2.0, minimumOffsetX(), maximumOffsetX());
-    setContentOffset(QPointF(x, contentOffset().y()), animated);
+    return std::clamp(frame.center().x() - width() / 2.0, minimumOffsetX(), maximumOffsetX());
+}
+
+void CollectionView::scrollToItem(const IndexPath& indexPath, bool animated) {
+    if (const std::optional<double> x = centringOffsetX(indexPath)) {
+        setContentOffset(QPointF(*x, contentOffset().y()), animated);
+    }
 }
 
 QList<CollectionViewCell*> CollectionView::visibleCells() const {

@@ -48,6 +48,8 @@ public:
     // Scrolls so that the item's centre is at the view's horizontal centre (within the
     // offsets the content may take). An item that does not exist is ignored.
     void scrollToItem(const IndexPath& indexPath, bool animated);
+    // The content offset x that scrollToItem moves to; none for an item that does not exist.
+    std::optional<double> centringOffsetX(const IndexPath& indexPath) const;
 
     QList<CollectionViewCell*> visibleCells() const;
     CollectionViewCell* cellForItem(const IndexPath& indexPath) const;
