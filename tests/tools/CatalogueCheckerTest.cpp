@@ -1,4 +1,5 @@
 #include "CatalogueChecker.h"
+#include "DeadAddresses.h"
 
 #include "catalogue/DataShared.h"
 #include "platform/plist/PropertyList.h"
@@ -205,6 +206,136 @@ TEST(CatalogueChecker, FindsEachKindOfDefect) {
             << item.what << ": got\n"
             << defects.join('\n').toStdString();
     }
+}
+
+// Sources for the small catalogue: Argentina's three stations, every other country empty.
+QVariantMap sourcesAR() {
+    return QVariantMap{
+        {"countrycode", "AR"},
+        {"country", "Argentina"},
+        {"fm", QVariantList{QVariantMap{{"name", "Radio Nacional"},
+                                        {"frequency", 87.9},
+                                        {"url", "https://a.example/fm"},
+                                        {"source", "station-directory-2023/AR.csv"},
+                                        {"frequencySource", "https://a.example/frecuencias"}}}},
+        {"am", QVariantList{QVariantMap{{"name", "Radio Nacional"},
+                                        {"frequency", 870},
+                                        {"url", "http://a.example/am"},
+                                        {"source", "github:someone/radio-lists/ar/am.m3u"}}}},
+        {"dab",
+         QVariantList{QVariantMap{
+             {"name", "Nacional Clásica"}, {"channel", "12C"}, {"url", "https://a.example/d"}}}},
+        {"towers", QVariantList{}}};
+}
+
+void writeSources(const test::TempFolder& folder, const QVariantMap& ar) {
+    for (const QString& code : DataShared::selectableCountryCodes()) {
+        const QVariantMap empty{{"countrycode", code}, {"fm", QVariantList{}}};
+        folder.write("sources/" + code + ".json",
+                     QJsonDocument::fromVariant(code == "AR" ? ar : empty).toJson());
+    }
+}
+
+CatalogueChecker::Result checkWithSources(const QVariantMap& ar) {
+    test::TempFolder folder;
+    Catalogue().write(folder);
+    QDir(folder.path()).mkpath("sources");
+    writeSources(folder, ar);
+    return CatalogueChecker(folder.path(), folder.filePath("sources")).run();
+}
+
+TEST(CatalogueChecker, CountsSourcedAddressesAndFrequenciesPerCountryAndInTotal) {
+    const auto result = checkWithSources(sourcesAR());
+    EXPECT_EQ(result.defectCount(), 0) << allDefects(result).join('\n').toStdString();
+    const auto& ar = result.countries.front();
+    EXPECT_EQ(ar.listed, 3);
+    EXPECT_EQ(ar.sourcedAddresses, 2);
+    EXPECT_EQ(ar.sourcedFrequencies, 1);
+    const QStringList lines = CatalogueChecker::summary(result);
+    EXPECT_EQ(lines.front(),
+              "AR Argentina: FM 1, AM 1, DAB+ 1, towers 1, sourced addresses 2/3 (66.6 %), "
+              "sourced frequencies 1/3 (33.3 %) - ok");
+    EXPECT_TRUE(lines[1].contains("sourced addresses 0/0 (0.0 %)")) << lines[1].toStdString();
+    EXPECT_EQ(lines.back(),
+              "67 countries, 3 stations, 1 towers, sourced addresses 2/3 (66.6 %), sourced "
+              "frequencies 1/3 (33.3 %), 0 defects");
+}
+
+TEST(CatalogueChecker, RefusesEmptyAndMalformedSourcesAndListsThatDisagree) {
+    auto withKey = [](const char* band, const QString& key, const QVariant& value) {
+        QVariantMap ar = sourcesAR();
+        QVariantList list = ar[band].toList();
+        setKey(list, 0, key, value);
+        ar[band] = list;
+        return ar;
+    };
+    QVariantMap extra = sourcesAR();
+    extra["fm"] = extra["fm"].toList() + QVariantList{QVariantMap{{"name", "Stray"}}};
+    const struct {
+        const char* what;
+        QVariantMap sources;
+        const char* expected;
+    } cases[] = {
+        {"blank source", withKey("fm", "source", QString("  ")),
+         "AR.json fm[0]: \"source\" is empty"},
+        {"source as a number", withKey("am", "source", 7), "AR.json am[0]: \"source\" is empty"},
+        {"words for a source", withKey("dab", "source", QString("heard it on air")),
+         "AR.json dab[0]: \"source\" \"heard it on air\" is malformed"},
+        {"directory file in lower case",
+         withKey("fm", "frequencySource", QString("station-directory-2023/ar.csv")),
+         "\"frequencySource\" \"station-directory-2023/ar.csv\" is malformed"},
+        {"repository without a path", withKey("am", "source", QString("github:someone/lists")),
+         "is malformed"},
+        {"a station more than the resources", extra,
+         "AR.json: lists 4 stations, the resources hold 3"},
+    };
+    for (const auto& c : cases) {
+        const QStringList defects = allDefects(checkWithSources(c.sources));
+        EXPECT_FALSE(defects.filter(QString::fromUtf8(c.expected)).isEmpty())
+            << c.what << ": got\n"
+            << defects.join('\n').toStdString();
+    }
+    for (const char* good :
+         {"https://a.example/list?country=AR", "http://a.example/",
+          "github:some-one/radio.lists/data/AR/stations.json", "station-directory-2023/GB.csv"}) {
+        EXPECT_TRUE(allDefects(checkWithSources(withKey("fm", "source", QString(good)))).isEmpty())
+            << good;
+    }
+}
+
+TEST(CatalogueChecker, KnowsTheAddressKindsThatCannotPlay) {
+    const struct {
+        const char* address;
+        bool dead;
+    } cases[] = {
+        {"http://bbcmedia.ic.llnwd.net/stream/bbcmedia_radio1_mf_p", true},
+        {"http://a.files.bbci.co.uk/media/live/manifesto/audio/simulcast/hls/uk/sbr_high/ak/"
+         "bbc_radio_one.m3u8",
+         true},
+        {"https://as-hls-ww-live.akamaized.net/pool_904/live/ww/bbc_radio_jersey/"
+         "bbc_radio_jersey.isml/bbc_radio_jersey-audio%3d96000.norewind.m3u8",
+         true},
+        {"https://cbc_r1_tor.akacast.akamaistream.net/7/632/451661/v1/rc.akacast.akamaistream.net/"
+         "cbc_r1_tor",
+         true},
+        {"https://f-radiko.smartstream.ne.jp/TBS/_definst_/simul-stream.stream/playlist.m3u8",
+         true},
+        {"https://1radio.gscdn.kbs.co.kr/1radio_192_2.m3u8", true},
+        {"https://apis.sbs.co.kr/play-api/1.0/livestream/powerpc/powerfm?protocol=hls", true},
+        {"https://sminiplay.imbc.com/aacplay.ashx?agent=webapp&channel=sfm", true},
+        {"https://mdstrm.com/audio/metro951/live.mp3", true},
+        {"https://mdstrm.com/audio/5fab3416b5f9ef165cfab6e9/live.m3u8", false},
+        {"https://stream.live.vc.bbcmedia.co.uk/bbc_radio_one", false},
+        {"https://notradiko.jp.example/stream", false},
+        {"https://icecast.vrtcdn.be/mnm-high.mp3", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(!DeadAddresses::reason(c.address).isEmpty(), c.dead) << c.address;
+    }
+    Catalogue catalogue;
+    setKey(catalogue.radioAR, 0, "url_resolved",
+           QString("https://mdstrm.com/audio/metro951/live.mp3"));
+    EXPECT_FALSE(allDefects(check(catalogue)).filter("cannot play as stored").isEmpty());
 }
 
 TEST(CatalogueChecker, FindsMissingAndStrayFiles) {

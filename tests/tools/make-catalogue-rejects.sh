@@ -14,6 +14,11 @@ for expected in \
     "BN.json am\[0\]: AM 999.5 kHz is not a whole kHz" \
     "BH.json: \"countrycode\" must be BH" \
     "BO.json towers\[0\]: coordinates out of range" \
+    "CA.json fm\[0\]: \"source\" is empty" \
+    "CH.json dab\[0\]: \"source\" \"a friend\" is not a page address" \
+    "CL.json fm\[0\]: unknown key \"sorce\"" \
+    "CN.json am\[0\]: \"identity\" must be a lower-case UUID" \
+    "CZ.json fm\[0\]: \"frequencySource\" \"station-directory-2023/cn.csv\" is not" \
     "ZZ.json: ZZ is not one of the 67 country codes"; do
     if ! printf '%s\n' "$messages" | grep -q -- "$expected"; then
         echo "missing message: $expected"; status=1

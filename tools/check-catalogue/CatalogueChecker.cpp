@@ -1,5 +1,8 @@
 #include "CatalogueChecker.h"
 
+#include "DeadAddresses.h"
+#include "StationSources.h"
+
 #include "catalogue/DataShared.h"
 #include "catalogue/RecordValues.h"
 #include "platform/bundle/ResourceBundle.h"
@@ -144,7 +147,8 @@ int CatalogueChecker::Result::defectCount() const {
     return count;
 }
 
-CatalogueChecker::CatalogueChecker(QString folder) : folder_(std::move(folder)) {}
+CatalogueChecker::CatalogueChecker(QString folder, QString sourcesFolder)
+    : folder_(std::move(folder)), sourcesFolder_(std::move(sourcesFolder)) {}
 
 CatalogueChecker::Result CatalogueChecker::run() {
     Result result;
@@ -285,6 +289,25 @@ void CatalogueChecker::checkCountry(CountryReport& report) {
                               .arg(radioRecords + dabRecords);
     }
     checkLoader(report, radioRecords, dabRecords, towerRecords);
+    if (!sourcesFolder_.isEmpty()) {
+        checkSources(report, radioRecords + dabRecords);
+    }
+}
+
+void CatalogueChecker::checkSources(CountryReport& report, int records) {
+    const auto tally = StationSources::check(
+        QDir(sourcesFolder_).filePath(report.code + QStringLiteral(".json")), report.code);
+    report.sourcesRead = true;
+    report.listed = tally.stations;
+    report.sourcedAddresses = tally.addresses;
+    report.sourcedFrequencies = tally.frequencies;
+    report.defects += tally.defects;
+    if (tally.defects.isEmpty() && tally.stations != records) {
+        report.defects << QStringLiteral("%1.json: lists %2 stations, the resources hold %3")
+                              .arg(report.code)
+                              .arg(tally.stations)
+                              .arg(records);
+    }
 }
 
 // Address, country, code and name of one station record; names holds the band's names so far.
@@ -295,6 +318,9 @@ void CatalogueChecker::checkStationFields(CountryReport& report, const QVariantM
     if (entry.contains(QStringLiteral("url_resolved")) && !isWebAddress(url)) {
         report.defects
             << QStringLiteral("%1: \"%2\" is not an http or https address").arg(where, url);
+    } else if (const QString dead = DeadAddresses::reason(url); !dead.isEmpty()) {
+        report.defects
+            << QStringLiteral("%1: \"%2\" cannot play as stored: %3").arg(where, url, dead);
     }
     if (textOf(entry, "countrycode") != report.code) {
         report.defects << QStringLiteral("%1: countrycode is not %2").arg(where, report.code);
@@ -526,19 +552,45 @@ void CatalogueChecker::checkLoader(CountryReport& report, int radioRecords, int 
     }
 }
 
+namespace {
+
+// "a/b (p %)", the share rounded down so that only a whole count shows 100 %.
+QString share(int part, int whole) {
+    const double percent = whole == 0 ? 0.0 : std::floor(1000.0 * part / whole) / 10.0;
+    return QStringLiteral("%1/%2 (%3 %)").arg(part).arg(whole).arg(percent, 0, 'f', 1);
+}
+
+QString sourcedText(int listed, int addresses, int frequencies) {
+    return QStringLiteral(", sourced addresses %1, sourced frequencies %2")
+        .arg(share(addresses, listed), share(frequencies, listed));
+}
+
+}  // namespace
+
 QStringList CatalogueChecker::summary(const Result& result) {
     QStringList lines;
     int stations = 0;
     int towers = 0;
+    bool sourcesRead = false;
+    int listed = 0;
+    int addresses = 0;
+    int frequencies = 0;
     for (const CountryReport& c : result.countries) {
         stations += c.fm + c.am + c.dab;
         towers += c.towers;
-        lines << QStringLiteral("%1 %2: FM %3, AM %4, DAB+ %5, towers %6 - %7")
+        sourcesRead = sourcesRead || c.sourcesRead;
+        listed += c.listed;
+        addresses += c.sourcedAddresses;
+        frequencies += c.sourcedFrequencies;
+        lines << QStringLiteral("%1 %2: FM %3, AM %4, DAB+ %5, towers %6%7 - %8")
                      .arg(c.code, c.name.isEmpty() ? QStringLiteral("(no name)") : c.name)
                      .arg(c.fm)
                      .arg(c.am)
                      .arg(c.dab)
                      .arg(c.towers)
+                     .arg(c.sourcesRead
+                              ? sourcedText(c.listed, c.sourcedAddresses, c.sourcedFrequencies)
+                              : QString())
                      .arg(c.defects.isEmpty() ? QStringLiteral("ok")
                                               : QStringLiteral("%1 defects").arg(c.defects.size()));
         for (const QString& defect : c.defects) {
@@ -548,10 +600,11 @@ QStringList CatalogueChecker::summary(const Result& result) {
     for (const QString& defect : result.defects) {
         lines << defect;
     }
-    lines << QStringLiteral("%1 countries, %2 stations, %3 towers, %4 defects")
+    lines << QStringLiteral("%1 countries, %2 stations, %3 towers%4, %5 defects")
                  .arg(result.countries.size())
                  .arg(stations)
                  .arg(towers)
+                 .arg(sourcesRead ? sourcedText(listed, addresses, frequencies) : QString())
                  .arg(result.defectCount());
     return lines;
 }

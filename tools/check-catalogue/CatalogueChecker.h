@@ -10,7 +10,10 @@
 namespace vellaro {
 
 // Checks a folder of catalogue resources (radio_, DAB_, TowerData_ files, countriesJson,
-// languageCode) against the shapes the catalogue loader reads and against each other.
+// languageCode) against the shapes the catalogue loader reads and against each other, and
+// stream addresses against the kinds known not to play. Given the folder of sources the
+// resources are made from, it also counts the stations whose address and frequency have a
+// public source.
 class CatalogueChecker {
 public:
     struct CountryReport {
@@ -20,6 +23,11 @@ public:
         int am = 0;
         int dab = 0;
         int towers = 0;
+        // From the source file, when a sources folder was given.
+        bool sourcesRead = false;
+        int listed = 0;
+        int sourcedAddresses = 0;
+        int sourcedFrequencies = 0;
         QStringList defects;
     };
 
@@ -29,7 +37,7 @@ public:
         int defectCount() const;
     };
 
-    explicit CatalogueChecker(QString folder);
+    explicit CatalogueChecker(QString folder, QString sourcesFolder = {});
 
     Result run();
 
@@ -48,9 +56,11 @@ private:
     void checkStationFields(CountryReport& report, const QVariantMap& entry, const QString& where,
                             const QString& name, QHash<QString, int>* names, int index);
     void checkLoader(CountryReport& report, int radioRecords, int dabRecords, int towerRecords);
+    void checkSources(CountryReport& report, int records);
     void claimIdentity(CountryReport& report, const QString& file, const QString& id);
 
     QString folder_;
+    QString sourcesFolder_;
     QHash<QString, QString> countryNames_;
     QHash<QString, qint64> stationCounts_;
     QHash<QString, QString> identities_;  // identity -> file that holds it
