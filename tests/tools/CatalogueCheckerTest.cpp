@@ -222,9 +222,10 @@ QVariantMap sourcesAR() {
                                         {"frequency", 870},
                                         {"url", "http://a.example/am"},
                                         {"source", "github:someone/radio-lists/ar/am.m3u"}}}},
-        {"dab",
-         QVariantList{QVariantMap{
-             {"name", "Nacional Clásica"}, {"channel", "12C"}, {"url", "https://a.example/d"}}}},
+        {"dab", QVariantList{QVariantMap{{"name", "Nacional Clásica"},
+                                         {"channel", "12C"},
+                                         {"url", "https://a.example/d"},
+                                         {"source", "https://a.example/dab"}}}},
         {"towers", QVariantList{}}};
 }
 
@@ -249,16 +250,26 @@ TEST(CatalogueChecker, CountsSourcedAddressesAndFrequenciesPerCountryAndInTotal)
     EXPECT_EQ(result.defectCount(), 0) << allDefects(result).join('\n').toStdString();
     const auto& ar = result.countries.front();
     EXPECT_EQ(ar.listed, 3);
-    EXPECT_EQ(ar.sourcedAddresses, 2);
+    EXPECT_EQ(ar.sourcedAddresses, 3);
     EXPECT_EQ(ar.sourcedFrequencies, 1);
     const QStringList lines = CatalogueChecker::summary(result);
     EXPECT_EQ(lines.front(),
-              "AR Argentina: FM 1, AM 1, DAB+ 1, towers 1, sourced addresses 2/3 (66.6 %), "
+              "AR Argentina: FM 1, AM 1, DAB+ 1, towers 1, sourced addresses 3/3 (100.0 %), "
               "sourced frequencies 1/3 (33.3 %) - ok");
     EXPECT_TRUE(lines[1].contains("sourced addresses 0/0 (0.0 %)")) << lines[1].toStdString();
     EXPECT_EQ(lines.back(),
-              "67 countries, 3 stations, 1 towers, sourced addresses 2/3 (66.6 %), sourced "
+              "67 countries, 3 stations, 1 towers, sourced addresses 3/3 (100.0 %), sourced "
               "frequencies 1/3 (33.3 %), 0 defects");
+
+    // A station without a source is a defect, and the share says so, rounded down.
+    QVariantMap unsourced = sourcesAR();
+    QVariantList dab = unsourced["dab"].toList();
+    setKey(dab, 0, "source", {});
+    unsourced["dab"] = dab;
+    const auto partial = checkWithSources(unsourced);
+    EXPECT_EQ(allDefects(partial), QStringList{"AR.json dab[0]: no \"source\" for the address"});
+    EXPECT_TRUE(CatalogueChecker::summary(partial).front().contains(
+        "sourced addresses 2/3 (66.6 %), sourced frequencies 1/3 (33.3 %) - 1 defects"));
 }
 
 TEST(CatalogueChecker, RefusesEmptyAndMalformedSourcesAndListsThatDisagree) {

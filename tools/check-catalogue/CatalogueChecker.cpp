@@ -302,7 +302,7 @@ void CatalogueChecker::checkSources(CountryReport& report, int records) {
     report.sourcedAddresses = tally.addresses;
     report.sourcedFrequencies = tally.frequencies;
     report.defects += tally.defects;
-    if (tally.defects.isEmpty() && tally.stations != records) {
+    if (tally.read && tally.stations != records) {
         report.defects << QStringLiteral("%1.json: lists %2 stations, the resources hold %3")
                               .arg(report.code)
                               .arg(tally.stations)

@@ -31,6 +31,7 @@ StationSources::Tally StationSources::check(const QString& path, const QString& 
         return tally;
     }
     const QVariantMap top = content->toMap();
+    tally.read = true;
     if (record::text(top, QStringLiteral("countrycode")) != code) {
         tally.defects << QStringLiteral("%1: \"countrycode\" is not %2").arg(file, code);
     }
@@ -45,6 +46,9 @@ StationSources::Tally StationSources::check(const QString& path, const QString& 
             const QVariantMap& station = stations->at(i);
             const QString where = QStringLiteral("%1 %2[%3]").arg(file, band).arg(i);
             ++tally.stations;
+            if (!station.contains(QStringLiteral("source"))) {
+                tally.defects << QStringLiteral("%1: no \"source\" for the address").arg(where);
+            }
             for (const char* keyName : {"source", "frequencySource"}) {
                 const QString key = QString::fromLatin1(keyName);
                 if (!station.contains(key)) {

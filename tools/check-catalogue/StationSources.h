@@ -6,10 +6,12 @@
 namespace vellaro {
 
 // The source file of one country (tools/catalogue/<CC>.json): how many of its stations name a
-// public source for their address ("source") and for their frequency ("frequencySource").
+// public source for their address ("source", which every station needs) and for their
+// frequency ("frequencySource").
 class StationSources {
 public:
     struct Tally {
+        bool read = false;  // the file exists and holds a country
         int stations = 0;
         int addresses = 0;    // stations whose "source" is well formed
         int frequencies = 0;  // stations whose "frequencySource" is well formed
