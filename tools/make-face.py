@@ -69,18 +69,51 @@ def monitor():
     write("monitorImage", svg(360, 270, body, defs))
 
 
-def band_caption(name, band, unit, marks):
-    texts = []
-    for i, mark in enumerate(marks):
-        x = 70 + i * (210 / (len(marks) - 1))
-        texts.append(f'<text x="{x:.1f}" y="29" font-family="Dosis" font-weight="600" '
-                     f'font-size="11" fill="{INK}" fill-opacity="0.7" text-anchor="middle">{mark}</text>')
-    body = (f'<text x="8" y="30" font-family="Dosis" font-weight="800" font-size="22" '
-            f'fill="{INK}">{band}</text>' + "".join(texts) +
-            f'<text x="342" y="30" font-family="Dosis" font-weight="700" font-size="15" '
-            f'fill="{INK}" text-anchor="end">{unit}</text>'
-            f'<line x1="8" y1="38" x2="342" y2="38" stroke="{INK}" stroke-opacity="0.5"/>')
-    write(name, svg(350, 42, body))
+# The knob's pointer stands at this angle (degrees clockwise from straight up) when the needle
+# image is not turned; the screen turns it by row x 240 / tick count degrees.
+NEEDLE_START = -120
+NEEDLE_SWEEP = 240
+
+# The dial tables: FM 80.5 ... 108.1 in tenths, AM 530 ... 1710, DAB+ the whole megahertz 174 ...
+# 239 with the channel frequencies, sorted.
+DAB_CHANNELS = [174.928, 176.64, 178.352, 180.064, 181.936, 183.648, 185.36, 185.648, 187.072,
+                188.928, 190.64, 192.352, 194.064, 195.936, 197.648, 199.36, 201.072, 202.928,
+                204.64, 205.28, 206.352, 208.064, 208.736, 209.936, 211.648, 213.36, 215.072,
+                216.928, 218.64, 220.352, 222.064, 223.936, 225.648, 227.352, 227.36, 229.072,
+                232.496]
+BAND_TABLES = {
+    "FM": [round(80.5 + n * 0.1, 1) for n in range(277)],
+    "AM": list(range(530, 1711)),
+    "DAB+": sorted(list(range(174, 240)) + DAB_CHANNELS),
+}
+
+RING = 180            # the ring image's side; the knob is two thirds of it
+RING_RADIUS = 76      # where the values' centres stand
+RING_FONT = 11
+
+
+def band_ring(name, band, unit, marks):
+    """The band's scale lettering: its values in a ring around the knob, each where the knob's
+    pointer stands when that value is tuned, and the band and unit in the gap below."""
+    table = BAND_TABLES[band]
+    c = RING / 2
+    parts = []
+    for mark in marks:
+        row = table.index(mark)
+        angle = math.radians(NEEDLE_START + row * NEEDLE_SWEEP / len(table))
+        x = c + RING_RADIUS * math.sin(angle)
+        y = c - RING_RADIUS * math.cos(angle)
+        # Upright text centred on its point (the baseline lies 0.35 em below the centre).
+        parts.append(f'<text class="value" x="{x:.2f}" y="{y + 0.35 * RING_FONT:.2f}" '
+                     f'font-family="Dosis" font-weight="700" font-size="{RING_FONT}" '
+                     f'fill="{INK}" text-anchor="middle">{mark}</text>')
+        tx1, ty1 = c + 60 * math.sin(angle), c - 60 * math.cos(angle)
+        tx2, ty2 = c + 64 * math.sin(angle), c - 64 * math.cos(angle)
+        parts.append(f'<line x1="{tx1:.2f}" y1="{ty1:.2f}" x2="{tx2:.2f}" y2="{ty2:.2f}" '
+                     f'stroke="{RED}" stroke-width="1.6" stroke-linecap="round"/>')
+    parts.append(f'<text x="{c}" y="{c + 80:.1f}" font-family="Dosis" font-weight="800" '
+                 f'font-size="12" fill="{INK}" text-anchor="middle">{band} {unit}</text>')
+    write(name, svg(RING, RING, "".join(parts)))
 
 
 def segment_background(name, selected):
@@ -199,7 +232,8 @@ def dial_window():
     body = ('<rect x="0" y="0" width="350" height="96" rx="12" fill="#3b342a"/>'
             '<rect x="4" y="4" width="342" height="88" rx="9" fill="url(#glass)"/>')
     write("dialWindowBackground", svg(350, 96, body, defs))
-    write("dialWindowShade", svg(350, 96, '<rect x="4" y="4" width="342" height="88" rx="9" '
+    # The shade covers the whole strip it lies on, so the outermost ticks darken too.
+    write("dialWindowShade", svg(350, 96, '<rect x="0" y="0" width="350" height="96" '
                                           'fill="url(#shade)"/>', defs))
 
 
@@ -207,9 +241,9 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     body_background()
     monitor()
-    band_caption("bg_FM_Text_FM_MHz_2", "FM", "MHz", ["88", "92", "96", "100", "104", "108"])
-    band_caption("bg_FM_Text_AM_kHz_2", "AM", "kHz", ["530", "800", "1100", "1400", "1710"])
-    band_caption("bg_FM_Text_DAB_mHz_2", "DAB+", "MHz", ["174", "190", "206", "222", "239"])
+    band_ring("bg_FM_Text_FM_MHz_2", "FM", "MHz", [88, 92, 96, 100, 104, 108])
+    band_ring("bg_FM_Text_AM_kHz_2", "AM", "kHz", [600, 800, 1000, 1200, 1400, 1600])
+    band_ring("bg_FM_Text_DAB_mHz_2", "DAB+", "MHz", [174, 186, 198, 210, 222, 234])
     segment_background("bg_typeSelected_FM", 0)
     segment_background("bg_TypeSelected_AM", 1)
     segment_background("bg_typeSelected_DAB", 2)

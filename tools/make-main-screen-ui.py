@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes resources/ui/RadioMainViewController.ui: the phone main screen's interface file, the
-receiver face laid out at 390 x 844 points. Run it after changing a position or a style."""
+receiver face designed at 390 x 844 points; the screen scales it to its window and lays the dial
+strip out by the window's width. Run it after changing a position or a style."""
 import os
 import sys
 
@@ -14,11 +15,14 @@ monitor = (
     + label("monitor_RadioCountryLabel", (20, 18, 320, 22), "", AMBER_DIM)
     + w("vellaro::MarqueeLabel", "monitor_RadioNameLabel", (24, 42, 312, 32), prop("text", "string", "..."))
     + button("moreStationButton", (230, 76, 110, 22), title="")
-    + img("infoDABImage", (22, 112, 40, 40), "infoDABImage", hidden=True)
-    + w("vellaro::ZKMorphingLabel", "monitor_FrequencyValueLabel", (26, 88, 254, 90))
-    + label("monitor_TypeRadioValueString", (286, 136, 60, 30), "MHz", AMBER, "Qt::AlignLeft|Qt::AlignVCenter")
+    # The digits are centred left of the monitor's middle by half the unit and its gap, so
+    # that digits and unit stand centred as one block; the screen puts the unit after the
+    # digits. 290 points hold the widest DAB+ text ("227.360") at 55 points.
+    + w("vellaro::ZKMorphingLabel", "monitor_FrequencyValueLabel", (14, 88, 290, 90))
+    + label("monitor_TypeRadioValueString", (300, 136, 60, 30), "MHz", AMBER, "Qt::AlignLeft|Qt::AlignVCenter")
     + w("vellaro::ActivityIndicator", "indicatorLoading", (26, 190, 18, 18))
-    + label("monitor_StatusRadioLabel", (48, 184, 268, 30), "", AMBER)
+    + label("monitor_StatusRadioLabel", (48, 184, 262, 30), "", AMBER)
+    + img("infoDABImage", (312, 181, 36, 36), "infoDABImage", hidden=True)
     + img("monitor_SleepImage", (22, 228, 18, 18), "monitorIcon_Sleep")
     + label("monitor_SleepLabel", (44, 226, 120, 22), "SLEEP OFF", AMBER_DIM, "Qt::AlignLeft|Qt::AlignVCenter")
     + img("monitor_AlarmImage", (196, 228, 18, 18), "monitorIcon_Alarm")
@@ -48,12 +52,14 @@ body += img("bgTypeSegmentImage", (41, 334, 308, 44), "bg_typeSelected_FM")
 body += button("fmTypeSegmentButton", (41, 334, 104, 44), title="FM")
 body += button("amTypeSegmentButton", (145, 334, 100, 44), title="AM")
 body += button("dabTypeSegmentButton", (245, 334, 104, 44), title="DAB+")
-body += img("bgImage_RadioTypeCircleText", (20, 388, 350, 42), "bg_FM_Text_FM_MHz_2")
-body += w("QWidget", "tuneView", (20, 434, 350, 96), "", tune_view)
-body += button("backRadioButton", (40, 578, 60, 60), image="buttonActionImage_Back", inset=17)
-body += img("knobScaleImage", (135, 546, 120, 120), "tunerKnobScale")
-body += img("lineTunerImage", (135, 546, 120, 120), "lineTunerImage")
-body += button("nextRadioButton", (290, 578, 60, 60), image="buttonActionImage_Next", inset=17)
+body += w("QWidget", "tuneView", (20, 392, 350, 96), "", tune_view)
+body += button("backRadioButton", (40, 548, 60, 60), image="buttonActionImage_Back", inset=17)
+# The band's scale lettering is a ring of values around the knob (its needle points at the
+# tuned frequency); the knob is two thirds of the ring's size.
+body += img("bgImage_RadioTypeCircleText", (105, 488, 180, 180), "bg_FM_Text_FM_MHz_2")
+body += img("knobScaleImage", (135, 518, 120, 120), "tunerKnobScale")
+body += img("lineTunerImage", (135, 518, 120, 120), "lineTunerImage")
+body += button("nextRadioButton", (290, 548, 60, 60), image="buttonActionImage_Next", inset=17)
 # background images of the next/back buttons sit behind them
 body = body.replace('<widget class="vellaro::Button" name="backRadioButton">',
                     '<widget class="vellaro::Button" name="backRadioButton">'

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """Writes resources/ui/RadioMainViewController_iPad.ui: the tablet main screen's interface
-file, the receiver face laid out at 1024 x 740 points (it fits a landscape tablet and the
-windows of most desktops). The outlets are the phone screen's, without the leading inset of
+file, the receiver face designed at 1024 x 740 points; the screen scales it to its window. The outlets are the phone screen's, without the leading inset of
 the dial area, plus the icon image views and the monitor image of the tablet."""
 import os
 import sys
@@ -29,8 +28,10 @@ monitor = (
         prop("text", "string", "..."))
     + button("moreStationButton", (560, 92, 150, 26))
     + img("infoDABImage", (40, 128, 52, 52), "infoDABImage", hidden=True)
-    + w("vellaro::ZKMorphingLabel", "monitor_FrequencyValueLabel", (150, 96, 380, 120))
-    + label("monitor_TypeRadioValueString", (540, 160, 90, 40), "MHz", AMBER,
+    # Centred left of the middle by half the unit and its gap (the screen puts the unit after
+    # the digits); 440 points hold "227.360" at 80 points clear of the DAB+ mark.
+    + w("vellaro::ZKMorphingLabel", "monitor_FrequencyValueLabel", (125, 96, 440, 120))
+    + label("monitor_TypeRadioValueString", (575, 160, 90, 40), "MHz", AMBER,
             "Qt::AlignLeft|Qt::AlignVCenter")
     + w("vellaro::ActivityIndicator", "indicatorLoading", (44, 222, 22, 22))
     + label("monitor_StatusRadioLabel", (76, 216, 592, 34), "", AMBER)
@@ -71,16 +72,17 @@ body += img("bgTypeSegmentImage", (seg_x, 356, 330, 44), "bg_typeSelected_FM")
 body += button("fmTypeSegmentButton", (seg_x, 356, 112, 44), title="FM")
 body += button("amTypeSegmentButton", (seg_x + 112, 356, 106, 44), title="AM")
 body += button("dabTypeSegmentButton", (seg_x + 218, 356, 112, 44), title="DAB+")
-body += img("bgImage_RadioTypeCircleText", ((W - 760) // 2, 406, 760, 42), "bg_FM_Text_FM_MHz_2")
-body += w("QWidget", "tuneView", ((W - STRIP - 40) // 2, 452, STRIP + 40, 108), "", tune_view)
+body += w("QWidget", "tuneView", ((W - STRIP - 40) // 2, 412, STRIP + 40, 108), "", tune_view)
 
 # Bottom row: back, the needle knob, next on the left; sleep, alarm, play, favourite on the right.
-row_y = 590
-body += button("backRadioButton", (70, row_y + 12, 70, 70), image="buttonActionImage_Back",
+row_y = 575
+body += button("backRadioButton", (40, row_y + 12, 70, 70), image="buttonActionImage_Back",
                inset=20, background="bgButton_PlayPause")
+# The band's scale lettering: a ring of values around the knob, half as large again as the knob.
+body += img("bgImage_RadioTypeCircleText", (133, row_y - 31, 165, 165), "bg_FM_Text_FM_MHz_2")
 body += img("knobScaleImage", (160, row_y - 6, 110, 110), "tunerKnobScale")
 body += img("lineTunerImage", (160, row_y - 6, 110, 110), "lineTunerImage")
-body += button("nextRadioButton", (290, row_y + 12, 70, 70), image="buttonActionImage_Next",
+body += button("nextRadioButton", (320, row_y + 12, 70, 70), image="buttonActionImage_Next",
                inset=20, background="bgButton_PlayPause")
 
 def control(prefix, x, background, icon, caption, point=True, size=70, icon_inset=20):

@@ -11,6 +11,10 @@
 
 namespace vellaro {
 
+namespace {
+const QSize kMinimumWindowSize(320, 480);
+}
+
 SceneDelegate::SceneDelegate(QObject* parent) : QObject(parent) {
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
@@ -40,8 +44,11 @@ ViewController* SceneDelegate::initialRootViewController() {
 void SceneDelegate::sceneWillConnect() {
     window = std::make_unique<Window>();
     window->setWindowTitle(QStringLiteral("Vellaro"));
+    // The window opens at the device form's size; on a desktop the user may resize it and
+    // the main screen's face follows.
     const QSize size = Screen::main().bounds().size().toSize();
-    window->setFixedSize(size);
+    window->setMinimumSize(size.boundedTo(kMinimumWindowSize));
+    window->resize(size);
     window->setRootViewController(initialRootViewController());
     window->makeKeyAndVisible();
 }

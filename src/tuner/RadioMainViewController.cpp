@@ -4,6 +4,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/log/Console.h"
+#include "platform/ui/ScaledFace.h"
 #include "platform/ui/Screen.h"
 #include "playback/PlayerManager.h"
 #include "ui_RadioMainViewController.h"
@@ -11,7 +12,8 @@
 namespace vellaro {
 
 namespace {
-constexpr double kDialWidthMargin = 100;  // the dial strip is the screen width less this
+constexpr double kDialWidthMargin = 100;  // the dial strip is the face's width less this
+constexpr double kSmallDigitsMaxWidth = 350;
 }
 
 RadioMainViewController::RadioMainViewController(DataShared& data, PlayerManager& playerManager,
@@ -44,7 +46,7 @@ QWidget* RadioMainViewController::loadView() {
     monitor_SleepLabel->setFont(pointFont(QStringLiteral("Dosis-Medium"), 13));
     monitor_AlarmLabel->setFont(pointFont(QStringLiteral("Dosis-Medium"), 13));
     monitor_FrequencyValueLabel->setTextColor(QColor(255, 179, 71));
-    monitor_FrequencyValueLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    monitor_FrequencyValueLabel->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     moreStationButton->setFont(pointFont(QStringLiteral("Dosis-Bold"), 12));
     moreStationButton->setTitleColor(QColor(255, 179, 71));
     for (Button* segment :
@@ -58,6 +60,13 @@ QWidget* RadioMainViewController::loadView() {
     ui_->connectingToCountry_CountryNameLabel->setFont(pointFont(QStringLiteral("Dosis-Bold"), 22));
     ui_->dialShadeImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     lineTunerView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    makeFace(view, QSizeF(view->size()));
+    for (QWidget* placed :
+         {static_cast<QWidget*>(ui_->tuneView), static_cast<QWidget*>(ui_->dialWindowImage),
+          static_cast<QWidget*>(ui_->dialStripView), static_cast<QWidget*>(collectionview),
+          static_cast<QWidget*>(ui_->dialShadeImage), lineTunerView.data()}) {
+        face()->setPlacedByOwner(placed);
+    }
     connectControls();
     return view;
 }
@@ -76,33 +85,46 @@ double RadioMainViewController::leadingInsetForScreen(double w, double h) {
 }
 
 void RadioMainViewController::applyScreenSizeLayout() {
+    applySizeRules(screenWidth(), screenHeight());
+}
+
+void RadioMainViewController::layoutDial() {
+    applySizeRules(view()->width(), view()->height());
+}
+
+void RadioMainViewController::applySizeRules(double width, double height) {
     if (monitor_FrequencyValueLabel) {
-        monitor_FrequencyValueLabel->setFont(
-            pointFont(QStringLiteral("Digital Display Regular"), screenWidth() <= 350 ? 35 : 55));
+        face()->setDesignFont(monitor_FrequencyValueLabel,
+                              pointFont(QStringLiteral("Digital Display Regular"),
+                                        width <= kSmallDigitsMaxWidth ? 35 : 55));
     }
     if (leadingTuneViewConstraint) {
-        leadingTuneViewConstraint->setConstant(
-            leadingInsetForScreen(screenWidth(), screenHeight()));
+        leadingTuneViewConstraint->setConstant(leadingInsetForScreen(width, height));
     }
 }
 
 void RadioMainViewController::layoutTuneView(double leading) {
+    // The dial area's inset and the strip's margin are points of the face, which the window
+    // may show smaller or larger; the strip is the face's width less the margin, centred, with
+    // the needle in its middle.
+    const double scale = face()->scale();
+    const QRectF faceRect = face()->faceRect();
     QWidget* tune = ui_->tuneView;
-    const int width = static_cast<int>(screenWidth() - 2 * leading);
-    tune->setGeometry(static_cast<int>(leading), tune->y(), width, tune->height());
-    ui_->dialWindowImage->setGeometry(0, 0, width, tune->height());
-    // The strip that holds the dial and its needle is the screen width less 100 points,
-    // centred; the needle stands in its middle.
-    const int strip = static_cast<int>(screenWidth() - kDialWidthMargin);
-    QWidget* stripView = ui_->dialStripView;
-    stripView->setGeometry((width - strip) / 2, stripView->y(), strip, stripView->height());
-    collectionview->setGeometry(0, 0, strip, stripView->height());
-    ui_->dialShadeImage->setGeometry(0, 0, strip, stripView->height());
-    lineTunerView->setGeometry(strip / 2 - 1, 0, 2, stripView->height());
-}
-
-double RadioMainViewController::dialSideInset() const {
-    return (screenWidth() - kDialWidthMargin) / 2;
+    const QRectF design = face()->designRect(tune);
+    const QRect tuneRect = ScaledFace::pixelRect(
+        QRectF(faceRect.left() + leading * scale, faceRect.top() + design.y() * scale,
+               faceRect.width() - 2 * leading * scale, design.height() * scale));
+    tune->setGeometry(tuneRect);
+    ui_->dialWindowImage->setGeometry(0, 0, tuneRect.width(), tuneRect.height());
+    const QRectF stripDesign = face()->designRect(ui_->dialStripView);
+    const double strip = faceRect.width() - kDialWidthMargin * scale;
+    const QRect stripRect = ScaledFace::pixelRect(QRectF((tuneRect.width() - strip) / 2,
+                                                         stripDesign.y() * scale, strip,
+                                                         stripDesign.height() * scale));
+    ui_->dialStripView->setGeometry(stripRect);
+    collectionview->setGeometry(0, 0, stripRect.width(), stripRect.height());
+    ui_->dialShadeImage->setGeometry(0, 0, stripRect.width(), stripRect.height());
+    lineTunerView->setGeometry(stripRect.width() / 2 - 1, 0, 2, stripRect.height());
 }
 
 void RadioMainViewController::logCountryCount() {

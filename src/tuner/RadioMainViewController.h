@@ -32,10 +32,12 @@ public:
 protected:
     QWidget* loadView() override;
     void applyScreenSizeLayout() override;
-    double dialSideInset() const override;
+    void layoutDial() override;
     void logCountryCount() override;
 
 private:
+    // The digits' face and the dial area's leading inset for a screen of that size.
+    void applySizeRules(double width, double height);
     void layoutTuneView(double leading);
 
     std::unique_ptr<Ui::RadioMainViewController> ui_;

@@ -12,14 +12,18 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MarqueeLabel.h"
+#include "platform/ui/ScaledFace.h"
 #include "playback/Player.h"
 #include "playback/PlayerManager.h"
 #include "tuner/BandTexts.h"
 #include "tuner/CustomCellTunerSmall.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
@@ -31,6 +35,7 @@ namespace vellaro {
 namespace {
 
 constexpr double kNeedleSeconds = 0.1;
+constexpr double kUnitGap = 6;  // between the digits and the unit, in design points
 const QString kAutoPlayKey = QStringLiteral("IS_AUTOPLAY");
 const QString kStatusConnecting = QStringLiteral("Connecting to the radio station");
 const QString kStatusLoading = QStringLiteral("Connecting to the radio station...");
@@ -106,6 +111,79 @@ void RadioMainViewControllerBase::viewDidLoad() {
 void RadioMainViewControllerBase::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     playingVCIsShowing = true;
+}
+
+void RadioMainViewControllerBase::makeFace(QWidget* view, QSizeF designSize) {
+    face_ = std::make_unique<ScaledFace>(view, designSize);
+    if (monitor_TypeRadioValueString) {
+        face_->setPlacedByOwner(monitor_TypeRadioValueString);
+    }
+    if (connectingToCountryView) {
+        face_->setPlacedByOwner(connectingToCountryView);
+    }
+    // Around a face narrower or shorter than the window lies the body's dark wood.
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x19, 0x0d));
+    view->setPalette(palette);
+    view->installEventFilter(this);
+}
+
+bool RadioMainViewControllerBase::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == view()) {
+        layoutFace();
+    }
+    return ViewController::eventFilter(watched, event);
+}
+
+void RadioMainViewControllerBase::layoutFace() {
+    if (!face_ || !isViewLoaded()) {
+        return;
+    }
+    const QSize size = view()->size();
+    const bool resized = size != laidOutSize_;
+    laidOutSize_ = size;
+    face_->apply();
+    if (connectingToCountryView) {
+        // The overlay covers the whole window; what it holds stands on the face.
+        connectingToCountryView->setGeometry(view()->rect());
+        const QPoint offset = face_->faceRect().topLeft().toPoint();
+        for (QWidget* child :
+             connectingToCountryView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            child->move(child->pos() + offset);
+        }
+    }
+    layoutDial();
+    placeFrequencyUnit();
+    if (!collectionview || !resized) {
+        return;
+    }
+    const double side = dialSideInset();
+    collectionview->setContentInset(EdgeInsets{0, side, 0, side});
+    collectionview->reloadData();  // the ticks take the dial's new height
+    if (indexPathSelected) {
+        collectionview->scrollToItem(*indexPathSelected, false);
+    }
+}
+
+double RadioMainViewControllerBase::dialSideInset() const {
+    return collectionview ? collectionview->width() / 2.0 : 0;
+}
+
+void RadioMainViewControllerBase::placeFrequencyUnit() {
+    if (!face_ || !monitor_FrequencyValueLabel || !monitor_TypeRadioValueString) {
+        return;
+    }
+    const QRect digits = monitor_FrequencyValueLabel->geometry();
+    const double digitsWidth = QFontMetricsF(monitor_FrequencyValueLabel->font())
+                                   .horizontalAdvance(monitor_FrequencyValueLabel->text());
+    const double unitWidth = QFontMetricsF(monitor_TypeRadioValueString->font())
+                                 .horizontalAdvance(monitor_TypeRadioValueString->text());
+    const double scale = face_->scale();
+    const QRectF design = face_->designRect(monitor_TypeRadioValueString);
+    const double left = digits.x() + (digits.width() + digitsWidth) / 2 + kUnitGap * scale;
+    monitor_TypeRadioValueString->setGeometry(ScaledFace::pixelRect(
+        QRectF(left, design.y() * scale, unitWidth + 2, design.height() * scale)));
 }
 
 void RadioMainViewControllerBase::connectControls() {
@@ -270,6 +348,7 @@ void RadioMainViewControllerBase::reportEmptyBand(CurrentRadioType band) {
     if (monitor_TypeRadioValueString) {
         monitor_TypeRadioValueString->setText(text.unit);
     }
+    placeFrequencyUnit();
     const QString system = band == CurrentRadioType::fm   ? QStringLiteral("FM")
                            : band == CurrentRadioType::am ? QStringLiteral("AM")
                                                           : QStringLiteral("DAB+");
@@ -387,9 +466,11 @@ void RadioMainViewControllerBase::trackTick(const IndexPath& tick, bool whole) {
     const DialTables::TickText text = dialTables.tickText(currentModeType, tick.row);
     if (monitor_FrequencyValueLabel && monitor_FrequencyValueLabel->text() != text.frequency) {
         monitor_FrequencyValueLabel->setText(text.frequency);
+        placeFrequencyUnit();
     }
-    if (monitor_TypeRadioValueString) {
+    if (monitor_TypeRadioValueString && monitor_TypeRadioValueString->text() != text.unit) {
         monitor_TypeRadioValueString->setText(text.unit);
+        placeFrequencyUnit();
     }
     if (indexPathSelected == tick && !whole) {
         return;

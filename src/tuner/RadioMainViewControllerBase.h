@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ namespace vellaro {
 
 class ActivityIndicator;
 class Button;
+class ScaledFace;
 class CollectionView;
 class DataShared;
 class ImageView;
@@ -115,6 +117,9 @@ public:
     // Station lists and monitor.
     void reloadStationList();
     void updateMonitorLabels();
+    // The unit stands right after the digits of the frequency display, so that the two stand
+    // centred as one block.
+    void placeFrequencyUnit();
 
     // Tuning.
     void tuneToSelectedFrequency();
@@ -216,12 +221,24 @@ protected:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The face drawn at its design size and scaled to the view; made by the screen's loadView
+    // once the interface file is set up and its fonts are set.
+    void makeFace(QWidget* view, QSizeF designSize);
+    ScaledFace* face() const { return face_.get(); }
+    // Lays the face out for the view's size: everything scaled, then the dial by the screen,
+    // the frequency display, and the dial's insets with the tuned tick under the needle.
+    void layoutFace();
+    virtual void layoutDial() {}
 
     // Where the phone and the tablet screens differ.
     virtual void prepareForLoad() {}           // before the first load's own steps
     virtual void applyScreenSizeLayout() {}    // fonts and insets by screen size
     virtual void connectDialInCode() {}        // dial delegate and data source in code
-    virtual double dialSideInset() const = 0;  // left and right content inset
+    // Left and right content inset of the dial: half its width, so that with the needle in
+    // its middle the first and the last tick can come under the needle.
+    double dialSideInset() const;
     virtual void logCountryCount() {}
     virtual bool hidesDabMarkWhenStarting() const { return true; }
     virtual void showDabLine(const QString& text);  // the DAB+ line at loadingFinished
@@ -269,6 +286,8 @@ private:
     PlayerManager& playerManager_;
     UserDefaults& defaults_;
     std::optional<IndexPath> reloadedRowToTrack_;
+    std::unique_ptr<ScaledFace> face_;
+    QSize laidOutSize_;
 };
 
 }  // namespace vellaro

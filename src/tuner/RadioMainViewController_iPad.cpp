@@ -8,6 +8,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MarqueeLabel.h"
+#include "platform/ui/ScaledFace.h"
 #include "platform/ui/Screen.h"
 #include "playback/PlayerManager.h"
 #include "ui_RadioMainViewController_iPad.h"
@@ -17,7 +18,6 @@
 namespace vellaro {
 
 namespace {
-constexpr double kDialWidthMargin = 160;  // the dial's side insets leave this much room
 constexpr double kMiniMonitorMaxWidth = 750;
 }  // namespace
 
@@ -61,7 +61,7 @@ QWidget* RadioMainViewController_iPad::loadView() {
     monitor_AlarmLabel->setFont(pointFont(QStringLiteral("Dosis-Medium"), 15));
     monitor_FrequencyValueLabel->setFont(pointFont(QStringLiteral("Digital Display Regular"), 80));
     monitor_FrequencyValueLabel->setTextColor(QColor(255, 179, 71));
-    monitor_FrequencyValueLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    monitor_FrequencyValueLabel->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     moreStationButton->setFont(pointFont(QStringLiteral("Dosis-Bold"), 14));
     moreStationButton->setTitleColor(QColor(255, 179, 71));
     for (Button* segment :
@@ -81,6 +81,8 @@ QWidget* RadioMainViewController_iPad::loadView() {
           static_cast<QWidget*>(playPauseIconImageView)}) {
         passive->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    makeFace(view, QSizeF(view->size()));
+    face()->setPlacedByOwner(lineTunerView);
     connectControls();
     return view;
 }
@@ -99,8 +101,12 @@ void RadioMainViewController_iPad::connectDialInCode() {
     }
 }
 
-double RadioMainViewController_iPad::dialSideInset() const {
-    return (Screen::main().bounds().width() - kDialWidthMargin) / 2;
+void RadioMainViewController_iPad::layoutDial() {
+    // The needle stays a hairline in the middle of the scaled strip.
+    if (collectionview && lineTunerView) {
+        lineTunerView->setGeometry(collectionview->width() / 2 - 1, 0, 2,
+                                   collectionview->height());
+    }
 }
 
 void RadioMainViewController_iPad::updatePlayPauseButton(bool isPlaying) {

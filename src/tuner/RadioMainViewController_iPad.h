@@ -39,7 +39,7 @@ protected:
     QWidget* loadView() override;
     void prepareForLoad() override;
     void connectDialInCode() override;
-    double dialSideInset() const override;
+    void layoutDial() override;
     bool hidesDabMarkWhenStarting() const override { return false; }
     void showDabLine(const QString& text) override;
 

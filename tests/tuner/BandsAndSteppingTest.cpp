@@ -1,4 +1,4 @@
-#include "MainScreenRig.h"
+#include "ScreenRig.h"
 
 #include "components/morphing/ZKMorphingLabel.h"
 #include "platform/haptics/HapticFeedback.h"
@@ -29,114 +29,12 @@ namespace {
 
 using test::stationRecord;
 
-const QString kNowhere = QStringLiteral("http://127.0.0.1:9/");
-
-QVariantMap fm(const QString& name, double f) {
-    return stationRecord(name, "FM", f, kNowhere + name, name);
-}
-QVariantMap am(const QString& name, double f) {
-    return stationRecord(name, "AM", f, kNowhere + name, name);
-}
-QVariantMap dab(const QString& name, double f) {
-    return stationRecord(name, QString::number(f, 'f', 3) + " MHz", f, kNowhere + name, name);
-}
-
-enum class Kind { phone, tablet };
-
-// A main screen of either kind in a window of its size, over a catalogue of our own. The
-// player tries addresses where nothing listens, so nothing streams.
-class ScreenRig {
-public:
-    explicit ScreenRig(Kind kind) : kind_(kind) {
-        bundle.copyFixture(QStringLiteral("catalogue/countriesJson.json"),
-                           QStringLiteral("countriesJson.json"));
-        data = std::make_unique<DataShared>(defaults.defaults(), bundle.bundle(),
-                                            HapticFeedback::shared());
-        player = test::silentPlayer(reachability, center);
-        manager = std::make_unique<PlayerManager>(*player);
-        savedBounds_ = Screen::main().bounds();
-        if (kind == Kind::tablet) {
-            Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::pad);
-            Screen::main().setBounds(QRectF(0, 0, 1024, 740));
-            window.resize(1024, 740);
-        } else {
-            window.resize(390, 844);
-        }
-    }
-    ~ScreenRig() {
-        window.setRootViewController(nullptr);
-        screen.reset();
-        manager.reset();
-        player.reset();
-        Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::phone);
-        Screen::main().setBounds(savedBounds_);
-    }
-
-    void write(const QVariantList& fmAndAm, const QVariantList& dabList = {}) {
-        bundle.write(QStringLiteral("radio_US.plist"), PropertyList::toXml(fmAndAm));
-        if (!dabList.isEmpty()) {
-            bundle.write(QStringLiteral("DAB_US.json"),
-                         QJsonDocument(QJsonArray::fromVariantList(dabList)).toJson());
-        } else {
-            QFile::remove(bundle.root() + QStringLiteral("/DAB_US.json"));
-        }
-    }
-    // Starts tuned to the remembered station of that band and id, or to the first FM one.
-    void start(const QString& rememberedId = QString(), qint64 band = 0) {
-        if (!rememberedId.isEmpty()) {
-            RadioObjectPtr s =
-                RadioObject::init("United States", "US", rememberedId, band,
-                                  currentRadioTypeFromRaw(band), rememberedId, kNowhere, 1, "1");
-            data->saveCurrentPlaying(*s);
-        }
-        if (kind_ == Kind::tablet) {
-            screen = std::make_unique<RadioMainViewController_iPad>(*data, *manager,
-                                                                    defaults.defaults());
-        } else {
-            screen =
-                std::make_unique<RadioMainViewController>(*data, *manager, defaults.defaults());
-        }
-        window.setRootViewController(screen.get());
-        window.makeKeyAndVisible();
-        settle();
-    }
-    void settle() { ASSERT_TRUE(test::waitUntilDialStill(*screen->collectionview)); }
-    void click(const char* name) {
-        auto* button = screen->view()->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    AlertController* alert() const {
-        return qobject_cast<AlertController*>(Application::topMostViewController(screen.get()));
-    }
-    int row() const { return screen->indexPathSelected ? screen->indexPathSelected->row : -1; }
-    QString tunedName() const { return screen->currentRadio ? screen->currentRadio->name : ""; }
-    QString playingName() const {
-        return screen->currentRadioPlaying ? screen->currentRadioPlaying->name : "";
-    }
-    // The row under the needle once the dial has come to rest.
-    int restingRow() const {
-        CollectionView* dial = screen->collectionview;
-        const auto item = dial->indexPathForItemAtPoint(
-            QPointF(dial->contentOffset().x() + screen->lineTunerView->x(), 1));
-        return item ? item->row : -1;
-    }
-
-    test::ScopedDefaults defaults;
-    test::ScopedBundle bundle;
-    std::unique_ptr<DataShared> data;
-    std::shared_ptr<FakeReachability> reachability =
-        std::make_shared<FakeReachability>(reachability::kReachable);
-    NotificationCenter center;
-    std::unique_ptr<Player> player;
-    std::unique_ptr<PlayerManager> manager;
-    std::unique_ptr<RadioMainViewControllerBase> screen;
-    Window window;
-
-private:
-    Kind kind_;
-    QRectF savedBounds_;
-};
+using test::am;
+using test::dab;
+using test::fm;
+using test::Kind;
+using test::kNowhere;
+using test::ScreenRig;
 
 class BandsAndStepping : public ::testing::TestWithParam<Kind> {};
 
@@ -537,25 +435,27 @@ TEST_P(BandsAndStepping, PlayButtonStartOfADabStationWhileItsMarkShows) {
     rig.player->setRadioURL(std::nullopt);
 }
 
+// The monitor image follows the screen's width; the dial's insets are half the dial's width,
+// which the face scales with the window: 432 points on a 1024-point tablet.
 TEST(TabletMainScreen, MonitorImageAndDialInsetFollowTheScreenWidth) {
     struct Case {
-        double width;
+        int width;
         const char* image;
-        double inset;
-    } cases[] = {{744, "monitorImage_iPadMini.png", 292},
-                 {750, "monitorImage_iPadMini.png", 295},
+        double inset;  // 0: half the dial's width, whatever that is
+    } cases[] = {{744, "monitorImage_iPadMini.png", 0},
+                 {750, "monitorImage_iPadMini.png", 0},
                  {1024, "monitorImage_iPad.png", 432}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        ScreenRig rig(Kind::tablet);
-        Screen::main().setBounds(QRectF(0, 0, c.width, 740));
+        ScreenRig rig(Kind::tablet, QSize(c.width, 740));
         rig.write({fm("F", 99.1)});
         ConsoleCapture console;
         rig.start();
         auto& tablet = static_cast<RadioMainViewController_iPad&>(*rig.screen);
         EXPECT_EQ(tablet.monitorImageView->imageName(), c.image);
-        EXPECT_EQ(rig.screen->collectionview->contentInset().left, c.inset);
-        EXPECT_EQ(rig.screen->collectionview->contentInset().right, c.inset);
+        const double half = rig.screen->collectionview->width() / 2.0;
+        EXPECT_EQ(rig.screen->collectionview->contentInset().left, c.inset > 0 ? c.inset : half);
+        EXPECT_EQ(rig.screen->collectionview->contentInset().right, c.inset > 0 ? c.inset : half);
         EXPECT_EQ(console.lines().value(0),
                   "========== viewDidLoad ===== RadioMainViewController_iPad");
         EXPECT_FALSE(console.contains(QStringLiteral("country: ")));

@@ -58,6 +58,14 @@ std::unique_ptr<Player> silentPlayer(const std::shared_ptr<FakeReachability>& re
     return player;
 }
 
+void copyFaceImages(ScopedBundle& bundle) {
+    QDir().mkpath(bundle.root() + QStringLiteral("/images"));
+    const QDir images(QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) + QStringLiteral("/images"));
+    for (const QString& file : images.entryList(QDir::Files)) {
+        QFile::copy(images.filePath(file), bundle.root() + QStringLiteral("/images/") + file);
+    }
+}
+
 MainScreenRig::MainScreenRig()
     : reachability(std::make_shared<FakeReachability>(reachability::kReachable)) {
     qputenv("VELLARO_AUDIO_SINK", "fakesink");
@@ -66,12 +74,7 @@ MainScreenRig::MainScreenRig()
     QFile::copy(QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) +
                     QStringLiteral("/sounds/radioScanner_Noise.m4a"),
                 bundle.root() + QStringLiteral("/radioScanner_Noise.m4a"));
-    // The receiver face.
-    QDir().mkpath(bundle.root() + QStringLiteral("/images"));
-    const QDir images(QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) + QStringLiteral("/images"));
-    for (const QString& file : images.entryList(QDir::Files)) {
-        QFile::copy(images.filePath(file), bundle.root() + QStringLiteral("/images/") + file);
-    }
+    copyFaceImages(bundle);
     data = std::make_unique<DataShared>(defaults.defaults(), bundle.bundle(),
                                         HapticFeedback::shared());
     player = silentPlayer(reachability, center);

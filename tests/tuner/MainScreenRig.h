@@ -40,6 +40,9 @@ private:
     RadioMainViewController& screen_;
 };
 
+// Copies the receiver face's images into the bundle.
+void copyFaceImages(ScopedBundle& bundle);
+
 // The real player on a silent sink with artwork off, as the screens under test use it.
 std::unique_ptr<Player> silentPlayer(const std::shared_ptr<FakeReachability>& reachability,
                                      NotificationCenter& center);
