@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace vellaro::test {
 namespace {
@@ -135,6 +137,57 @@ TEST_F(PlayerStreamTest, PauseAndPlayStopAndResumeTheAudio) {
     EXPECT_EQ(rig.player->playbackState(), P::playing);
     EXPECT_TRUE(rig.audioFlows());
     EXPECT_EQ(rig.delegate.playbackStates, (std::vector<P>{P::playing, P::paused, P::playing}));
+}
+
+// Keeps every processor busy while it lives.
+class BusyMachine {
+public:
+    BusyMachine() {
+        const unsigned n = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i) {
+            threads_.emplace_back([this] {
+                volatile quint64 spin = 0;
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    spin = spin + 1;
+                }
+            });
+        }
+    }
+    ~BusyMachine() {
+        stop_ = true;
+        for (std::thread& t : threads_) {
+            t.join();
+        }
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+TEST_F(PlayerStreamTest, ResumingAfterAPauseKeepsTheConnectionAndTheState) {
+    const char* target = "/resume";
+    ASSERT_TRUE(playing(target));
+    const int connections = streams(target);
+    const auto item = rig.player->playerItem();
+    // Pauses longer than a stall, then resumes; the second round on a busy machine.
+    for (const bool busy : {false, true}) {
+        std::unique_ptr<BusyMachine> load = busy ? std::make_unique<BusyMachine>() : nullptr;
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            SCOPED_TRACE(testing::Message() << (busy ? "busy" : "quiet") << " cycle " << cycle);
+            rig.player->pause();
+            runFor(900ms);
+            rig.delegate.clear();
+            rig.player->play();
+            // Long enough for a stall to be seen and its recheck to reopen the stream.
+            runFor(1300ms);
+            EXPECT_EQ(rig.delegate.states, std::vector<S>{});
+            EXPECT_EQ(rig.player->state(), S::loadingFinished);
+            EXPECT_EQ(streams(target), connections);
+            EXPECT_EQ(rig.player->playerItem(), item);
+            EXPECT_TRUE(rig.audioFlows());
+        }
+    }
 }
 
 TEST_F(PlayerStreamTest, PlayAfterStopPutsTheSameItemBackWithoutANewCheck) {

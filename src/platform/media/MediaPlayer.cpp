@@ -8,6 +8,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace vellaro {
@@ -36,6 +37,8 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     struct BusContext {
         std::weak_ptr<Impl> impl;
         std::shared_ptr<std::atomic<quint64>> generation;
+        GstElement* pipeline;
+        std::shared_ptr<std::atomic<qint64>> playingSinceMs;
     };
 
     MediaOutput output;
@@ -53,6 +56,9 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     std::shared_ptr<std::atomic<quint64>> sinkBuffers = std::make_shared<std::atomic<quint64>>(0);
     std::shared_ptr<std::atomic<qint64>> lastSinkBufferMs =
         std::make_shared<std::atomic<qint64>>(0);
+    // When playing was last asked for or reached (monotonic ms): no audio can have reached the
+    // sink while paused, so the time without audio counts from here at the earliest.
+    std::shared_ptr<std::atomic<qint64>> playingSinceMs = std::make_shared<std::atomic<qint64>>(0);
     quint64 buffersAtStall = 0;
     TimerPtr watchdog;
 
@@ -117,7 +123,8 @@ bool MediaPlayer::Impl::ensurePipeline() {
                              GstClockTime(std::chrono::nanoseconds(output.bufferDuration).count()));
     g_signal_connect(playbin, "source-setup", G_CALLBACK(&Impl::onSourceSetup), nullptr);
     GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_set_sync_handler(bus, &Impl::onBusMessage, new BusContext{weak_from_this(), generation},
+    gst_bus_set_sync_handler(bus, &Impl::onBusMessage,
+                             new BusContext{weak_from_this(), generation, playbin, playingSinceMs},
                              [](gpointer d) { delete static_cast<BusContext*>(d); });
     gst_object_unref(bus);
     return true;
@@ -161,6 +168,15 @@ GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gp
         case GST_MESSAGE_LATENCY:
             event.type = EventType::latency;
             break;
+        case GST_MESSAGE_STATE_CHANGED: {
+            GstState newState = GST_STATE_VOID_PENDING;
+            gst_message_parse_state_changed(message, nullptr, &newState, nullptr);
+            if (GST_MESSAGE_SRC(message) == GST_OBJECT(context->pipeline) &&
+                newState == GST_STATE_PLAYING) {
+                context->playingSinceMs->store(Clock::shared().monotonicMs());
+            }
+            return GST_BUS_DROP;
+        }
         case GST_MESSAGE_REQUEST_STATE: {
             // The sound server asks our stream to make way for another program, or lets it
             // go on: an interruption of the audio session.
@@ -241,6 +257,9 @@ void MediaPlayer::Impl::applyState() {
     const GstState target = (rate > 0 && !stalled) ? GST_STATE_PLAYING : GST_STATE_PAUSED;
     if (target != requested) {
         requested = target;
+        if (target == GST_STATE_PLAYING) {
+            playingSinceMs->store(Clock::shared().monotonicMs());
+        }
         gst_element_set_state(playbin, target);
     }
 }
@@ -250,8 +269,9 @@ void MediaPlayer::Impl::checkFlow() {
         return;
     }
     const std::shared_ptr<MediaPlayerItem> current = item;
+    const qint64 flowingSince = std::max(lastSinkBufferMs->load(), playingSinceMs->load());
     if (!stalled && requested == GST_STATE_PLAYING &&
-        Clock::shared().monotonicMs() - lastSinkBufferMs->load() > kStallMs) {
+        Clock::shared().monotonicMs() - flowingSince > kStallMs) {
         stalled = true;
         buffersAtStall = sinkBuffers->load();
         current->setPlaybackLikelyToKeepUp(false);
