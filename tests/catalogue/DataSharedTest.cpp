@@ -1,8 +1,10 @@
 #include "catalogue/DataShared.h"
 #include "platform/haptics/HapticFeedback.h"
 #include "platform/log/Console.h"
+#include "support/BinaryPlistWriter.h"
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -107,6 +109,29 @@ TEST_F(DataSharedTest, LargeGarbageFilesGiveEmptyResults) {
     EXPECT_TRUE(data.loadStationsDAB().empty());
     EXPECT_TRUE(data.loadTowers().empty());
     EXPECT_EQ(console.lines().size(), 1);  // the DAB+ parse error
+}
+
+TEST_F(DataSharedTest, StationAndTowerFilesThatExpandWithoutBoundGiveEmptyListsAtOnce) {
+    // A station record whose every level holds the level below twice: a few hundred bytes
+    // that a parser would expand into 2^20 nodes.
+    test::BinaryPlistWriter w;
+    test::BinaryPlistWriter::Ref level = w.string("x");
+    for (int i = 0; i < 20; ++i) {
+        level = w.array({level, level});
+    }
+    const test::BinaryPlistWriter::Ref record =
+        w.dict({{w.string("frequency_FM"), w.real(98.1)},
+                {w.string("url_resolved"), w.string("http://a.example/stream")},
+                {w.string("name"), level}});
+    const QByteArray bomb = w.bytes(w.array({record}));
+    bundle.write("radio_US.plist", bomb);
+    bundle.write("TowerData_US.plist", bomb);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(data.loadStationsFM().empty());
+    EXPECT_TRUE(data.loadStationsAM().empty());
+    EXPECT_TRUE(data.loadTowers().empty());
+    EXPECT_LT(timer.elapsed(), 500);
 }
 
 TEST_F(DataSharedTest, DabListKeepsFileOrderAndNeedsAnAddress) {

@@ -2,11 +2,17 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/json/JsonFile.h"
 #include "platform/plist/PropertyList.h"
+#include "support/BinaryPlistWriter.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vellaro {
 namespace {
@@ -65,6 +71,98 @@ TEST(PropertyListTest, RejectsDamagedInputAndRoundTripsItsOwnXml) {
     EXPECT_EQ(back->toList()[0].toMap().value("b").toString(), "text");
     EXPECT_EQ(back->toList()[0].toMap().value("c").toList()[0].toBool(), true);
     EXPECT_EQ(back->toList()[1].toLongLong(), -3);
+}
+
+long peakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(PropertyListTest, RefusesAFileThatExpandsFarBeyondItsSizeBeforeItExpands) {
+    // Each level is an array that holds the level below twice: 2^20 nodes from 300 bytes.
+    test::BinaryPlistWriter w;
+    test::BinaryPlistWriter::Ref level = w.string("x");
+    for (int i = 0; i < 20; ++i) {
+        level = w.array({level, level});
+    }
+    const QByteArray bomb = w.bytes(level);
+    ASSERT_LT(bomb.size(), 400);
+    const long before = peakMemoryKb();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(PropertyList::parse(bomb));
+    EXPECT_LT(timer.elapsed(), 250);
+    EXPECT_LT(peakMemoryKb() - before, 8 * 1024);
+}
+
+TEST(PropertyListTest, BinaryFilesThatShareObjectsWithinReasonStillRead) {
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> make;
+        bool reads;
+    };
+    using W = test::BinaryPlistWriter;
+    const std::vector<Case> cases = {
+        {"records sharing their keys and a value",
+         [] {
+             W w;
+             const W::Ref name = w.string("name");
+             const W::Ref country = w.string("country");
+             const W::Ref norway = w.string("Norway");
+             std::vector<W::Ref> records;
+             for (int i = 0; i < 300; ++i) {
+                 records.push_back(
+                     w.dict({{name, w.string("Radio " + QString::number(i))}, {country, norway}}));
+             }
+             return w.bytes(w.array(records));
+         },
+         true},
+        {"one small dictionary used three times",
+         [] {
+             W w;
+             const W::Ref d = w.dict({{w.string("k"), w.real(1.5)}});
+             return w.bytes(w.array({d, d, d}));
+         },
+         true},
+        {"an array inside itself",
+         [] {
+             W w;
+             const W::Ref a = w.array({});
+             w.setArrayItems(a, {w.string("x"), a});
+             return w.bytes(a);
+         },
+         false},
+        {"two thousand arrays nested",
+         [] {
+             W w;
+             W::Ref level = w.string("x");
+             for (int i = 0; i < 2000; ++i) {
+                 level = w.array({level});
+             }
+             return w.bytes(level);
+         },
+         false},
+        {"a reference past the object table",
+         [] {
+             W w;
+             const W::Ref a = w.array({});
+             w.setArrayItems(a, {7});
+             return w.bytes(a);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = PropertyList::parse(c.make());
+        EXPECT_EQ(value.has_value(), c.reads);
+    }
+    W w;
+    const W::Ref d = w.dict({{w.string("k"), w.real(1.5)}});
+    const auto shared = PropertyList::parse(w.bytes(w.array({d, d, d})));
+    ASSERT_TRUE(shared);
+    ASSERT_EQ(shared->toList().size(), 3);
+    EXPECT_EQ(shared->toList()[2].toMap().value("k").toDouble(), 1.5);
 }
 
 TEST(JsonFileTest, ParsesOrExplains) {

@@ -1,10 +1,13 @@
 #include "platform/plist/PropertyList.h"
 
+#include "platform/plist/BinaryPlistBudget.h"
+
 #include <QDateTime>
 #include <QFile>
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -15,6 +18,11 @@ namespace {
 
 // Deeper trees than this are not what the application's files hold.
 constexpr int kMaxDepth = 64;
+// The parser recurses into nested containers; files nested deeper are refused before it runs.
+constexpr int kMaxParseDepth = 512;
+// A file whose objects are each used once expands into at most one node per byte; a small
+// file may share objects more freely.
+constexpr quint64 kMinNodeBudget = 65536;
 // Seconds between 1970-01-01 and the property-list epoch 2001-01-01.
 constexpr qint64 kPlistEpochOffset = 978307200;
 
@@ -140,6 +148,11 @@ plist_t fromVariant(const QVariant& value) {
 
 std::optional<QVariant> PropertyList::parse(const QByteArray& bytes) {
     if (bytes.isEmpty() || bytes.size() > kMaxFileBytes) {
+        return std::nullopt;
+    }
+    if (BinaryPlistBudget::isBinary(bytes) &&
+        !BinaryPlistBudget::fits(
+            bytes, {std::max(kMinNodeBudget, quint64(bytes.size())), kMaxParseDepth})) {
         return std::nullopt;
     }
     plist_t root = nullptr;
