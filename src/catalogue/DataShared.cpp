@@ -11,6 +11,8 @@
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -240,11 +242,26 @@ void DataShared::setupToastStyle() {
 }
 
 int DataShared::textHeight(const QString& text, const QFont& font, double width) {
-    const QFontMetricsF metrics(font);
-    const QRectF bounds =
-        metrics.boundingRect(QRectF(0, 0, std::max(0.0, width), 1.0e7),
-                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-    return static_cast<int>(std::ceil(bounds.height()));
+    // Lines break between words, and inside a word wider than the box.
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0.0, width));
+        if (line.lineNumber() > 0) {
+            height += leading;
+        }
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
 }
 
 void DataShared::hapticTap(double intensity) {

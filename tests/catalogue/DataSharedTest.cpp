@@ -6,9 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace vellaro {
 namespace {
@@ -211,7 +214,7 @@ TEST_F(DataSharedTest, CountryListTextsFollowTheSixtySevenCodes) {
     EXPECT_EQ(data.dabCountryListText(), "Austria\nThe United States Of America\n");
 }
 
-TEST_F(DataSharedTest, ToastStyleHapticsAndTextHeight) {
+TEST_F(DataSharedTest, ToastStyleAndHaptics) {
     data.setupToastStyle();
     EXPECT_EQ(data.toastStyle.backgroundColor, QColor(107, 20, 12));
     EXPECT_EQ(data.toastStyle.messageColor, QColor(Qt::white));
@@ -224,13 +227,40 @@ TEST_F(DataSharedTest, ToastStyleHapticsAndTextHeight) {
     data.hapticTap(0.7);
     data.hapticTap(1.0);
     EXPECT_EQ(HapticFeedback::shared().recentIntensities(), std::vector<double>({0.7, 1.0}));
+}
 
+TEST_F(DataSharedTest, TextHeightWrapsBetweenWordsAndBreaksWordsWiderThanTheBox) {
     QFont font("Dosis");
     font.setPointSize(14);
+    const QFontMetricsF metrics(font);
     const int oneLine = DataShared::textHeight("Tower", font, 300);
-    const int wrapped = DataShared::textHeight(QString("Tower ").repeated(40), font, 300);
+    EXPECT_EQ(oneLine, int(std::ceil(metrics.boundingRect("Tower").height())));
     EXPECT_GT(oneLine, 0);
-    EXPECT_GE(wrapped, 3 * oneLine - 3);
+    const QString longWord = QString("Sendemast").repeated(8);
+    const struct {
+        const char* name;
+        QString text;
+        double width;
+        int atLeastLines;
+        int atMostLines;
+    } cases[] = {
+        {"short text", "Tower", 300, 1, 1},
+        {"many words", QString("Tower ").repeated(40), 300, 3, 40},
+        {"one word wider than the box", longWord, 100,
+         int(std::ceil(metrics.horizontalAdvance(longWord) / 100)), 100},
+        {"a wide word after a short one", "Mast " + longWord, 100,
+         1 + int(std::ceil(metrics.horizontalAdvance(longWord) / 100)), 100},
+        {"line breaks in the text", "Mast\nTurm\nTower", 300, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int height = DataShared::textHeight(c.text, font, c.width);
+        EXPECT_GE(height, c.atLeastLines * oneLine - c.atLeastLines);
+        EXPECT_LE(height, c.atMostLines * (oneLine + 1));
+    }
+    // A wider box needs fewer lines for the same word.
+    EXPECT_LT(DataShared::textHeight(longWord, font, 300),
+              DataShared::textHeight(longWord, font, 100));
 }
 
 TEST_F(DataSharedTest, LastPlayedMemoryRoundTripsAndNeedsEveryText) {
