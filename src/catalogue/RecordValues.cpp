@@ -1,5 +1,7 @@
 #include "catalogue/RecordValues.h"
 
+#include <cmath>
+
 namespace vellaro::record {
 
 bool isNumber(const QVariant& value) {
@@ -39,8 +41,8 @@ std::optional<qint64> integer(const QVariantMap& map, const QString& key) {
     }
     if (it->typeId() == QMetaType::Double || it->typeId() == QMetaType::Float) {
         const double d = it->toDouble();
-        // Out of range (or not a number) cannot become an integer.
-        if (!(d > -9.2e18 && d < 9.2e18)) {
+        // Out of range, not a number, or with a fraction: no integer.
+        if (!(d > -9.2e18 && d < 9.2e18) || std::trunc(d) != d) {
             return std::nullopt;
         }
         return static_cast<qint64>(d);

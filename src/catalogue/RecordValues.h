@@ -15,6 +15,7 @@ namespace record {
 std::optional<QString> text(const QVariantMap& map, const QString& key);
 // Integers and reals both read as a double; booleans are not numbers.
 std::optional<double> number(const QVariantMap& map, const QString& key);
+// Reals count only when they are whole (12.0 is 12; 12.7 is none).
 std::optional<qint64> integer(const QVariantMap& map, const QString& key);
 // A list whose every element is text.
 std::optional<QStringList> textList(const QVariantMap& map, const QString& key);

@@ -40,6 +40,12 @@ TEST(CountryObjectTest, MissingOrMistypedValuesKeepDefaults) {
     EXPECT_EQ(realCount.stationcount, 12);
     const CountryObject hugeCount(QVariantMap{{"stationcount", 1e300}});
     EXPECT_EQ(hugeCount.stationcount, 0);
+    // A real with a fraction is no integer.
+    for (double fractional : {12.7, -3.5, 0.5}) {
+        EXPECT_EQ(CountryObject(QVariantMap{{"stationcount", fractional}}).stationcount, 0)
+            << fractional;
+    }
+    EXPECT_EQ(CountryObject(QVariantMap{{"stationcount", -3.0}}).stationcount, -3);
 }
 
 TEST(CountryObjectTest, DecodingNeedsAllFourKeys) {
