@@ -1,7 +1,6 @@
 #include "playback/NowPlayingEntry.h"
 
 #include "catalogue/DataShared.h"
-#include "platform/defaults/UserDefaults.h"
 #include "playback/LockScreenArtwork.h"
 
 namespace vellaro {
@@ -12,8 +11,7 @@ const QSize kArtworkSize(LockScreenArtwork::kSide, LockScreenArtwork::kSide);
 
 }  // namespace
 
-NowPlayingEntry::NowPlayingEntry(DataShared& catalogue, UserDefaults& defaults)
-    : catalogue_(catalogue), defaults_(defaults) {}
+NowPlayingEntry::NowPlayingEntry(DataShared& catalogue) : catalogue_(catalogue) {}
 
 QString NowPlayingEntry::title(const RadioObject& station) {
     const auto band = station.radio_typeString;
@@ -36,9 +34,7 @@ QString NowPlayingEntry::countryLine(const RadioObject& station) const {
     if (station.country.size() > 1) {
         return station.country;
     }
-    const QString code =
-        defaults_.stringForKey(QStringLiteral("CURRENTCOUNTRYCODE")).value_or(QStringLiteral("US"));
-    return catalogue_.languageNameForCode(code);
+    return catalogue_.languageNameForCode(catalogue_.currentCountryCode());
 }
 
 NowPlayingInfo NowPlayingEntry::forStation(const RadioObjectPtr& station) const {

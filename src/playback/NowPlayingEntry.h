@@ -8,13 +8,12 @@
 namespace vellaro {
 
 class DataShared;
-class UserDefaults;
 
 // Builds the now-playing entry of a station: its frequency and name as the title, a line
 // under it in upper case and the drawn frequency as the artwork.
 class NowPlayingEntry {
 public:
-    NowPlayingEntry(DataShared& catalogue, UserDefaults& defaults);
+    explicit NowPlayingEntry(DataShared& catalogue);
 
     // "98.1 MHz - Name" on FM, "1010 kHz - Name" on AM, "225.648 MHz - Name" on DAB+ and
     // without a band.
@@ -22,8 +21,8 @@ public:
     // The digits of the artwork: one decimal on FM, three otherwise.
     static QString frequencyText(const RadioObject& station);
 
-    // The station's country, or the catalogue's name for the current country code when the
-    // station has none (one character or less).
+    // The station's country, or the catalogue's language name for the catalogue's current
+    // country when the station has none (one character or less).
     QString countryLine(const RadioObject& station) const;
 
     // The entry with the country line; without a station, the not-found entry.
@@ -34,7 +33,6 @@ public:
 
 private:
     DataShared& catalogue_;
-    UserDefaults& defaults_;
 };
 
 }  // namespace vellaro

@@ -2,7 +2,6 @@
 
 #include "catalogue/DataShared.h"
 #include "platform/audiosession/AudioSession.h"
-#include "platform/defaults/UserDefaults.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/mpris/NowPlayingInfoCenter.h"
 #include "platform/remote/RemoteCommandCenter.h"
@@ -20,9 +19,8 @@ void PlayerServices::install(Player& player) {
     static auto* audioSession =
         new PlayerAudioSessionHandler(AudioSession::shared(), Clock::shared());
     static auto* metadata = new PlayerStreamMetadata(SongSearch::shared(), Clock::shared());
-    static auto* nowPlaying = new PlayerNowPlayingPublisher(
-        NowPlayingInfoCenter::defaultCenter(),
-        NowPlayingEntry(DataShared::shared(), UserDefaults::standard()));
+    static auto* nowPlaying = new PlayerNowPlayingPublisher(NowPlayingInfoCenter::defaultCenter(),
+                                                            NowPlayingEntry(DataShared::shared()));
 
     player.setMetadata(metadata);
     player.setNowPlaying(nowPlaying);

@@ -22,7 +22,7 @@ RadioObjectPtr station(const QString& name, double value, std::optional<CurrentR
 struct EntryFixture {
     test::ScopedDefaults defaults;
     DataShared catalogue{defaults.defaults(), ResourceBundle::main(), HapticFeedback::shared()};
-    NowPlayingEntry entry{catalogue, defaults.defaults()};
+    NowPlayingEntry entry{catalogue};
 };
 
 TEST(NowPlayingEntry, TitleAndDigitsFollowTheBand) {
@@ -70,6 +70,14 @@ TEST(NowPlayingEntry, StationsWithoutACountryShowTheCatalogueNameOfTheCurrentCod
               QStringLiteral("GERMAN"));
     EXPECT_EQ(f.entry.forStation(station("A", 98.1, CurrentRadioType::fm, "AT")).artist,
               QStringLiteral("AT"));
+    // Codes the catalogue does not take mean "US" here as they do there.
+    for (const char* code : {"us", "../US", "", "DEU"}) {
+        f.defaults.defaults().setObject("CURRENTCOUNTRYCODE", code);
+        EXPECT_EQ(f.catalogue.currentCountryCode(), "US") << code;
+        EXPECT_EQ(f.entry.forStation(station("A", 98.1, CurrentRadioType::fm, "")).artist,
+                  QStringLiteral("ENGLISH"))
+            << code;
+    }
 }
 
 TEST(NowPlayingEntry, ALineGivenIsShownInUpperCase) {

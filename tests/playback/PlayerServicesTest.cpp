@@ -153,7 +153,7 @@ struct NowPlayingRig {
     test::ScopedDefaults defaults;
     DataShared catalogue{defaults.defaults(), ResourceBundle::main(), HapticFeedback::shared()};
     NowPlayingInfoCenter center{clock};
-    PlayerNowPlayingPublisher publisher{center, NowPlayingEntry(catalogue, defaults.defaults())};
+    PlayerNowPlayingPublisher publisher{center, NowPlayingEntry(catalogue)};
     test::PlayerRig rig;
     test::StreamServer streams;
 
