@@ -1,5 +1,6 @@
 #include "platform/reachability/RoutingReachability.h"
 
+#include "platform/reachability/LinkStates.h"
 #include "platform/store/SerialQueue.h"
 
 #include <QFile>
@@ -84,7 +85,8 @@ RoutingReachability::~RoutingReachability() {
 
 std::optional<ReachabilityFlags> RoutingReachability::flagsFromRoutes(
     const std::optional<QByteArray>& ipv4Routes, const std::optional<QByteArray>& ipv6Routes,
-    const std::function<bool(const QString&)>& isWWAN) {
+    const std::function<bool(const QString&)>& isWWAN,
+    const std::function<bool(const QString&)>& linkUp) {
     if (!ipv4Routes && !ipv6Routes) {
         return std::nullopt;
     }
@@ -95,6 +97,7 @@ std::optional<ReachabilityFlags> RoutingReachability::flagsFromRoutes(
     if (ipv6Routes) {
         interfaces << ipv6DefaultInterfaces(*ipv6Routes);
     }
+    interfaces.removeIf([&](const QString& name) { return !linkUp(name); });
     if (interfaces.isEmpty()) {
         return ReachabilityFlags{0};
     }
@@ -117,9 +120,19 @@ bool RoutingReachability::isWWANInterface(const QString& name) const {
 }
 
 std::optional<ReachabilityFlags> RoutingReachability::flags() const {
-    return flagsFromRoutes(readFile(procRoot_ + QStringLiteral("/net/route")),
-                           readFile(procRoot_ + QStringLiteral("/net/ipv6_route")),
-                           [this](const QString& name) { return isWWANInterface(name); });
+    const std::optional<QHash<QString, bool>> links = LinkStates::read();
+    // Netlink knows the links of this network namespace; sysfs may show another one's, so it
+    // only stands in for netlink. A link neither knows is taken at its route's word.
+    const auto linkUp = [&](const QString& name) {
+        if (links && links->contains(name)) {
+            return links->value(name);
+        }
+        return LinkStates::readSysfs(sysRoot_, name).value_or(true);
+    };
+    return flagsFromRoutes(
+        readFile(procRoot_ + QStringLiteral("/net/route")),
+        readFile(procRoot_ + QStringLiteral("/net/ipv6_route")),
+        [this](const QString& name) { return isWWANInterface(name); }, linkUp);
 }
 
 bool RoutingReachability::setCallback(Callback callback) {

@@ -11,9 +11,10 @@
 
 namespace vellaro {
 
-// Reachability of the network from the kernel's routing table: a default route makes it
-// reachable, a default route over a cellular (WWAN) link marks it as such. Route, address and
-// link changes are heard from netlink on a thread of its own.
+// Reachability of the network from the kernel's routing table: a default route over a link
+// that can carry traffic makes it reachable, one over a cellular (WWAN) link marks it as such.
+// A route stays in the table when its link loses the carrier, so each link's state is read
+// too. Route, address and link changes are heard from netlink on a thread of its own.
 class RoutingReachability final : public ReachabilityTarget {
 public:
     // procRoot and sysRoot are "/proc" and "/sys" except in tests.
@@ -26,10 +27,12 @@ public:
     bool setQueue(std::shared_ptr<SerialQueue> queue) override;
 
     // The flags for the contents of /proc/net/route and /proc/net/ipv6_route; isWWAN tells
-    // whether an interface is a cellular link. None when neither table could be read.
+    // whether an interface is a cellular link, linkUp whether it can carry traffic. None when
+    // neither table could be read.
     static std::optional<ReachabilityFlags> flagsFromRoutes(
         const std::optional<QByteArray>& ipv4Routes, const std::optional<QByteArray>& ipv6Routes,
-        const std::function<bool(const QString&)>& isWWAN);
+        const std::function<bool(const QString&)>& isWWAN,
+        const std::function<bool(const QString&)>& linkUp);
 
     bool isWWANInterface(const QString& name) const;
 
