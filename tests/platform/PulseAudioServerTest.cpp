@@ -110,6 +110,18 @@ TEST(PulseAudioSessionSource, FollowsTheSinksOfARealSoundServer) {
     EXPECT_EQ(routeUid(session.currentRoute()), QStringLiteral("speakers"));
 }
 
+TEST(PrivateSoundServerTest, SeveralServersAtOnceEachAnswer) {
+    // Tests run side by side under one session bus; each starts its own server.
+    test::TempFolder first;
+    test::TempFolder second;
+    PrivateSoundServer a(first.path());
+    PrivateSoundServer b(second.path());
+    ASSERT_TRUE(a.ready());
+    ASSERT_TRUE(b.ready());
+    EXPECT_TRUE(a.pactl({"info"}).contains(a.socket()));
+    EXPECT_TRUE(b.pactl({"info"}).contains(b.socket()));
+}
+
 TEST(PulseAudioSessionSource, PicksUpAServerThatStartsLaterOrRestarts) {
     test::TempFolder folder;
     const QString address = "unix:" + folder.filePath("native");
