@@ -3,12 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vellaro {
 
 // What the command line asks of the program.
 struct ProgramOptions {
-    QString screenshotPath;        // save the main window as PNG after start-up, then quit
-    int screenshotDelayMs = 5000;  // when to save it, from start-up
+    QString screenshotPath;  // save the main window as PNG after start-up, then quit
+    // When to save it, from start-up; none: once the main screen shows and its dial settled.
+    std::optional<int> screenshotDelayMs;
     bool forceTablet = false;
     bool forcePhone = false;
     bool quitAfterFirstPaint = false;  // for start-up timing

@@ -12,11 +12,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-// Saves the window as PNG after the delay (by default once the launch screen has handed over
-// and the dial has settled), then quits.
+// Time the main screen's dial takes to settle after its first paint.
+constexpr int kSettleMs = 3000;
+
+// Saves the window as PNG after the delay, then quits.
 void saveScreenshotLater(vellaro::SceneDelegate& scene, const QString& path, int delayMs) {
     QTimer::singleShot(delayMs, qApp, [&scene, path] {
         const bool saved = scene.window && scene.window->grab().save(path, "PNG");
@@ -27,17 +30,17 @@ void saveScreenshotLater(vellaro::SceneDelegate& scene, const QString& path, int
     });
 }
 
-// Quits once the main screen (not the launch screen before it) has been painted.
+// Acts once the main screen (not the launch screen before it) has been painted.
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(vellaro::SceneDelegate& scene, QObject* parent)
-        : QObject(parent), scene_(scene) {}
+    FirstPaintWatcher(vellaro::SceneDelegate& scene, std::function<void()> then, QObject* parent)
+        : QObject(parent), scene_(scene), then_(std::move(then)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_ && isMainScreenView(watched)) {
             seen_ = true;
-            QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+            QTimer::singleShot(0, qApp, then_);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -51,6 +54,7 @@ private:
     }
 
     vellaro::SceneDelegate& scene_;
+    std::function<void()> then_;
     bool seen_ = false;
 };
 
@@ -81,10 +85,18 @@ int main(int argc, char* argv[]) {
     scene.sceneWillConnect();
 
     if (options.quitAfterFirstPaint) {
-        app.installEventFilter(new FirstPaintWatcher(scene, &app));
+        app.installEventFilter(new FirstPaintWatcher(
+            scene, [] { QApplication::exit(0); }, &app));
     }
     if (!options.screenshotPath.isEmpty()) {
-        saveScreenshotLater(scene, options.screenshotPath, options.screenshotDelayMs);
+        if (options.screenshotDelayMs) {
+            saveScreenshotLater(scene, options.screenshotPath, *options.screenshotDelayMs);
+        } else {
+            // However slowly the machine starts the program, the shot shows the settled screen.
+            const QString path = options.screenshotPath;
+            app.installEventFilter(new FirstPaintWatcher(
+                scene, [&scene, path] { saveScreenshotLater(scene, path, kSettleMs); }, &app));
+        }
     }
     return app.exec();
 }
