@@ -47,6 +47,7 @@ tune_view = (
 body = ""
 body += img("faceBackgroundImage", (0, 0, 390, 844), "radioBodyBackground", fit=False)
 body += label("brandLabel", (0, 12, 390, 28), "V E L L A R O", "color: #e9d8b4;")
+body += button("favoriteListButton", (344, 8, 36, 36), image="buttonActionImage_FavoriteList", inset=6)
 body += w("QWidget", "monitorView", (15, 50, 360, 270), "", monitor)
 body += img("bgTypeSegmentImage", (41, 334, 308, 44), "bg_typeSelected_FM")
 body += button("fmTypeSegmentButton", (41, 334, 104, 44), title="FM")

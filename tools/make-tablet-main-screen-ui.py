@@ -66,6 +66,7 @@ tune_view = (
 body = ""
 body += img("faceBackgroundImage", (0, 0, W, H), "radioBodyBackground_iPad", fit=False)
 body += label("brandLabel", (0, 10, W, 30), "V E L L A R O", "color: #e9d8b4;")
+body += button("favoriteListButton", (W - 60, 6, 44, 44), image="buttonActionImage_FavoriteList", inset=8)
 body += w("QWidget", "monitorView", ((W - MW) // 2, 44, MW, MH), "", monitor)
 seg_x = (W - 330) // 2
 body += img("bgTypeSegmentImage", (seg_x, 356, 330, 44), "bg_typeSelected_FM")

@@ -1,8 +1,10 @@
 #include "app/ApplicationShell.h"
 
+#include "app/MainScreenShellLink.h"
 #include "app/MediaKeyFilter.h"
 #include "app/TerminationSignals.h"
 #include "app/TunerMainScreenLink.h"
+#include "app/WatchkitSessionManager.h"
 #include "catalogue/CoreDataShared.h"
 #include "catalogue/DataShared.h"
 #include "platform/badge/ApplicationBadge.h"
@@ -40,8 +42,11 @@ ApplicationShell::ApplicationShell(AppDelegate::Links links, QObject* parent)
     : QObject(parent),
       delegate_(std::make_unique<AppDelegate>(DataShared::shared(), UserDefaults::standard(),
                                               PlayerManager::shared(), ApplicationBadge::shared(),
-                                              std::move(links))) {
+                                              std::move(links))),
+      mainScreenShell_(std::make_unique<MainScreenShellLink>(
+          DataShared::shared(), [] { WatchkitSessionManager::shared().sendFavoriteList(); })) {
     AppDelegate::install(delegate_.get());
+    MainScreenShell::install(mainScreenShell_.get());
 }
 
 ApplicationShell::~ApplicationShell() {
@@ -49,6 +54,9 @@ ApplicationShell::~ApplicationShell() {
         QCoreApplication::instance()->removeEventFilter(mediaKeys_);
     }
     AppDelegate::install(nullptr);
+    if (MainScreenShell::installed() == mainScreenShell_.get()) {
+        MainScreenShell::install(nullptr);
+    }
 }
 
 void ApplicationShell::connectRemoteCommands(RemoteCommandCenter& commands, AppDelegate& delegate,
@@ -67,6 +75,24 @@ AppDelegate::Links ApplicationShell::programLinks() {
     links.mainScreen = [](MainScreenKind kind) { return MainScreens::link(kind); };
     // The desktop's media controls reach the program through its MPRIS service.
     links.beginReceivingRemoteControlEvents = [] { MprisService::shared().start(); };
+    // The watch link's main screen is the phone's only for the phone idiom.
+    WatchkitSessionManager::Links watch;
+    watch.mainScreen = [] {
+        return MainScreens::link(Device::current().userInterfaceIdiom() == UserInterfaceIdiom::phone
+                                     ? MainScreenKind::phone
+                                     : MainScreenKind::tablet);
+    };
+    watch.playStationFromWatch = [](const std::optional<std::vector<RadioObjectPtr>>& stations,
+                                    const RadioObjectPtr& station, int index, bool isFromList,
+                                    bool isPlay) {
+        sharedAppDelegate().playStationFromWatch(stations, station, index, isFromList, isPlay);
+    };
+    WatchkitSessionManager::setSharedLinks(std::move(watch));
+    links.activateWatchSession = [] {
+        WatchkitSessionManager& manager = WatchkitSessionManager::shared();
+        WatchPlaybackSink::install(&manager);
+        manager.activate();
+    };
     links.sendCurrentPlayingToWatch = [] {
         if (WatchPlaybackSink* watch = WatchPlaybackSink::installed()) {
             watch->sendCurrentPlaying();

@@ -9,6 +9,7 @@
 
 namespace vellaro {
 
+class MainScreenShellLink;
 class MediaKeyFilter;
 class TerminationSignals;
 
@@ -38,6 +39,7 @@ public:
 
 private:
     std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<MainScreenShellLink> mainScreenShell_;
     MediaKeyFilter* mediaKeys_ = nullptr;
     TerminationSignals* signals_ = nullptr;
 };

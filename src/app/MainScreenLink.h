@@ -16,6 +16,7 @@ public:
     virtual void reloadStationList() = 0;
     virtual void tuneNextStation() = 0;
     virtual void tunePreviousStation() = 0;
+    virtual void updatePlayPauseButton(bool isPlaying) = 0;
 };
 
 enum class MainScreenKind { phone, tablet };

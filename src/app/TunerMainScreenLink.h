@@ -16,6 +16,7 @@ public:
     void reloadStationList() override;
     void tuneNextStation() override;
     void tunePreviousStation() override;
+    void updatePlayPauseButton(bool isPlaying) override;
 
 private:
     RadioMainViewControllerBase& screen_;

@@ -10,6 +10,7 @@
 #include "platform/ui/ViewController.h"
 #include "playback/PlayerManagerDelegate.h"
 #include "tuner/DialTables.h"
+#include "tuner/FavoriteListDelegate.h"
 
 #include <QFont>
 #include <QPointer>
@@ -43,7 +44,8 @@ class ZKMorphingLabel;
 class RadioMainViewControllerBase : public ViewController,
                                     public CollectionViewDataSource,
                                     public ScrollViewDelegate,
-                                    public PlayerManagerDelegate {
+                                    public PlayerManagerDelegate,
+                                    public FavoriteListDelegate {
     Q_OBJECT
 public:
     RadioMainViewControllerBase(DataShared& data, PlayerManager& playerManager,
@@ -149,6 +151,15 @@ public:
     void tuneNextStation();
     void tunePreviousStation();
 
+    // Favourites: the button marks the playing station, the list button opens the list.
+    void favoriteTapped();
+    void updateFavoriteButton();
+    void favoriteListTapped();
+    void didSelectFavorite(const RadioObjectPtr& station) override;
+
+    // Writes a fresh widget record: nothing plays, no sleep, no alarm.
+    void resetWidgetData();
+
     // The band's station list and table.
     std::vector<RadioObjectPtr>& stationsOfBand();
     const std::vector<double>& frequenciesOfBand() const;
@@ -248,13 +259,14 @@ protected:
 
     // Hooks of the features that come with the sleep timer, the alarm, favourites, the
     // widget record, the country detection and the watch link.
-    virtual void resetWidgetData() {}
     virtual void updateSleepAlarmButtons() {}
     virtual void applySleepVolume() {}
     virtual void loadAlarms() {}
     virtual void detectCountryOnFirstRun() {}
-    virtual void sendFavoriteListToWatch() {}
-    virtual void updateFavoriteButton() {}
+    // The favourite button's tint: the phone tints the button, the tablet its icon.
+    virtual void applyFavoriteTint(const QColor& tint);
+    // The phone tells the watch of every favourite change.
+    virtual bool sendsFavoritesOnToggle() const { return true; }
 
     // A font of the interface at a size in points (one point is one logical pixel).
     static QFont pointFont(const QString& name, double points);
@@ -267,6 +279,8 @@ private:
     void confirmSwitch(CurrentRadioType band);
     void connectBandAndStepControls();
     void stepStation(bool next, bool logsFmStep);
+    void connectFavoriteControls();
+    void sendFavoriteListToWatch();
 
     void reloadThenScroll(int row);
     void reloadThenScrollToCurrentRadio();

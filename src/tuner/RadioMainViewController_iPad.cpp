@@ -127,6 +127,12 @@ void RadioMainViewController_iPad::showDabLine(const QString& text) {
     }
 }
 
+void RadioMainViewController_iPad::applyFavoriteTint(const QColor& tint) {
+    if (favoriteIconImageView) {
+        favoriteIconImageView->setTintColor(tint);
+    }
+}
+
 void RadioMainViewController_iPad::nextRadioTapped() {
     Console::log(QStringLiteral("arrayRadios_FM: %1").arg(arrayRadios_FM.size()));
     RadioMainViewControllerBase::nextRadioTapped();

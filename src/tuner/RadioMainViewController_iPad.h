@@ -42,6 +42,8 @@ protected:
     void layoutDial() override;
     bool hidesDabMarkWhenStarting() const override { return false; }
     void showDabLine(const QString& text) override;
+    void applyFavoriteTint(const QColor& tint) override;
+    bool sendsFavoritesOnToggle() const override { return false; }
 
 private:
     std::unique_ptr<Ui::RadioMainViewController_iPad> ui_;

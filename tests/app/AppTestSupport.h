@@ -29,6 +29,9 @@ public:
     void reloadStationList() override { calls.push_back(QStringLiteral("reloadStationList")); }
     void tuneNextStation() override { calls.push_back(QStringLiteral("tuneNextStation")); }
     void tunePreviousStation() override { calls.push_back(QStringLiteral("tunePreviousStation")); }
+    void updatePlayPauseButton(bool isPlaying) override {
+        calls.push_back(QStringLiteral("updatePlayPauseButton(%1)").arg(isPlaying));
+    }
 };
 
 // A badge that remembers every number set, without a bus.

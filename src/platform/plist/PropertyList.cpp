@@ -176,14 +176,28 @@ std::optional<QVariant> PropertyList::readFile(const QString& path) {
     return parse(file.readAll());
 }
 
-QByteArray PropertyList::toXml(const QVariant& value) {
+namespace {
+
+// The bytes a libplist writer makes of a value tree.
+template <typename Writer>
+QByteArray serialize(const QVariant& value, Writer write) {
     PlistPtr root(fromVariant(value));
-    char* xml = nullptr;
+    char* bytes = nullptr;
     uint32_t length = 0;
-    plist_to_xml(static_cast<plist_t>(root.get()), &xml, &length);
-    QByteArray out(xml, static_cast<qsizetype>(length));
-    std::free(xml);
+    write(static_cast<plist_t>(root.get()), &bytes, &length);
+    QByteArray out(bytes, static_cast<qsizetype>(length));
+    std::free(bytes);
     return out;
+}
+
+}  // namespace
+
+QByteArray PropertyList::toXml(const QVariant& value) {
+    return serialize(value, plist_to_xml);
+}
+
+QByteArray PropertyList::toBinary(const QVariant& value) {
+    return serialize(value, plist_to_bin);
 }
 
 }  // namespace vellaro

@@ -20,6 +20,8 @@ public:
     static std::optional<QVariant> parse(const QByteArray& bytes);
     // XML form of a value tree (for tools and tests).
     static QByteArray toXml(const QVariant& value);
+    // Binary form ("bplist00") of a value tree.
+    static QByteArray toBinary(const QVariant& value);
 };
 
 }  // namespace vellaro

@@ -36,6 +36,13 @@ QSize Button::sizeHint() const {
     return QSize(std::max(44, text.width() + 16), std::max(44, text.height() + 12));
 }
 
+void Button::setTintColor(const QColor& color) {
+    if (tintColor_ != color) {
+        tintColor_ = color;
+        update();
+    }
+}
+
 void Button::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -58,7 +65,11 @@ void Button::paintEvent(QPaintEvent*) {
             target =
                 QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         }
-        Images::draw(painter, imageName_, target);
+        if (tintColor_.isValid()) {
+            Images::drawTinted(painter, imageName_, target, tintColor_);
+        } else {
+            Images::draw(painter, imageName_, target);
+        }
     }
     if (!text().isEmpty()) {
         painter.setPen(titleColor_);

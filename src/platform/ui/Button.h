@@ -11,6 +11,7 @@ namespace vellaro {
 class Button : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString imageName READ imageName WRITE setImageName)
+    Q_PROPERTY(QColor tintColor READ tintColor WRITE setTintColor)
     Q_PROPERTY(QString backgroundImageName READ backgroundImageName WRITE setBackgroundImageName)
     Q_PROPERTY(QColor titleColor READ titleColor WRITE setTitleColor)
     Q_PROPERTY(double imageInset READ imageInset WRITE setImageInset)
@@ -34,10 +35,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // The colour the image is drawn in as a template; an invalid colour (the default) keeps
+    // the image's own colours.
+    QColor tintColor() const { return tintColor_; }
+    void setTintColor(const QColor& color);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor tintColor_;
     QString imageName_;
     QString backgroundImageName_;
     QColor titleColor_ = QColor(39, 39, 37);

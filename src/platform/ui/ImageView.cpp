@@ -48,6 +48,13 @@ void ImageView::animateRotation(double radians, double seconds) {
     });
 }
 
+void ImageView::setTintColor(const QColor& color) {
+    if (tintColor_ != color) {
+        tintColor_ = color;
+        update();
+    }
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
     if (imageName_.isEmpty()) {
         return;
@@ -70,7 +77,11 @@ void ImageView::paintEvent(QPaintEvent*) {
         painter.rotate(rotation_ * 180.0 / std::numbers::pi);
         painter.translate(-centre);
     }
-    Images::draw(painter, imageName_, target);
+    if (tintColor_.isValid()) {
+        Images::drawTinted(painter, imageName_, target, tintColor_);
+    } else {
+        Images::draw(painter, imageName_, target);
+    }
 }
 
 }  // namespace vellaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +10,7 @@ namespace vellaro {
 class ImageView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString imageName READ imageName WRITE setImageName)
+    Q_PROPERTY(QColor tintColor READ tintColor WRITE setTintColor)
     Q_PROPERTY(bool aspectFit READ aspectFit WRITE setAspectFit)
 public:
     explicit ImageView(QWidget* parent = nullptr);
@@ -29,10 +31,16 @@ public:
     // Turns to an angle over a duration (ViewAnimation).
     void animateRotation(double radians, double seconds);
 
+    // The colour the image is drawn in as a template; an invalid colour (the default) keeps
+    // the image's own colours.
+    QColor tintColor() const { return tintColor_; }
+    void setTintColor(const QColor& color);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor tintColor_;
     QString imageName_;
     bool aspectFit_ = true;
     double rotation_ = 0;

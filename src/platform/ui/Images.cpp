@@ -2,7 +2,9 @@
 
 #include "platform/bundle/ResourceBundle.h"
 
+#include <QColor>
 #include <QFileInfo>
+#include <QImage>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -84,6 +86,30 @@ bool Images::draw(QPainter& painter, const QString& name, const QRectF& target) 
         return true;
     }
     return false;
+}
+
+bool Images::drawTinted(QPainter& painter, const QString& name, const QRectF& target,
+                        const QColor& tint) {
+    const QRectF device = painter.transform().mapRect(target);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize size = (device.size() * ratio).toSize().expandedTo(QSize(1, 1));
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter inner(&shape);
+        inner.setRenderHint(QPainter::Antialiasing);
+        inner.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!draw(inner, name, QRectF(QPointF(0, 0), QSizeF(size)))) {
+            return false;
+        }
+        inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        inner.fillRect(shape.rect(), tint);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, shape);
+    painter.restore();
+    return true;
 }
 
 QPixmap Images::pixmap(const QString& name, const QSize& size) {

@@ -4,6 +4,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QColor;
 class QPainter;
 class QRectF;
 
@@ -19,6 +20,9 @@ public:
     static QSizeF naturalSize(const QString& name);
     // Draws the named image into the rectangle; false when there is no such image.
     static bool draw(QPainter& painter, const QString& name, const QRectF& target);
+    // Draws the image as a template: its shape filled with the colour (its own colours ignored).
+    static bool drawTinted(QPainter& painter, const QString& name, const QRectF& target,
+                           const QColor& tint);
     // The image rendered at a pixel size (for icons and tests).
     static QPixmap pixmap(const QString& name, const QSize& size);
 };

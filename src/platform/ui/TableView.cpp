@@ -4,6 +4,8 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 
 namespace vellaro {
@@ -69,6 +71,7 @@ void TableView::setTableFooterView(QWidget* view) {
 }
 
 void TableView::reloadData() {
+    selected_.reset();
     for (auto it = visible_.begin(); it != visible_.end(); ++it) {
         it.value()->hide();
         reusable_[it.value()->reuseIdentifier()].append(it.value());
@@ -153,6 +156,51 @@ void TableView::scrollToRowAtTop(const IndexPath& indexPath, bool animated) {
     }
     const double y = std::clamp(frame.top() - headerHeight_, minimumOffsetY(), maximumOffsetY());
     setContentOffset(QPointF(contentOffset().x(), y), animated);
+}
+
+void TableView::mousePressEvent(QMouseEvent* event) {
+    pressedRow_.reset();
+    if (event->button() == Qt::LeftButton && !isDecelerating()) {
+        pressedRow_ = indexPathForRowAtPoint(event->position() + contentOffset());
+    }
+    ScrollView::mousePressEvent(event);
+}
+
+void TableView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool dragged = isDragging();
+    const std::optional<IndexPath> pressed = std::exchange(pressedRow_, std::nullopt);
+    ScrollView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || dragged || !pressed) {
+        return;
+    }
+    if (indexPathForRowAtPoint(event->position() + contentOffset()) == pressed) {
+        selectRow(*pressed);
+    }
+}
+
+void TableView::selectRow(const IndexPath& indexPath) {
+    if (indexPath.section != 0 || indexPath.row < 0 || indexPath.row >= numberOfRows()) {
+        return;
+    }
+    if (selected_ && !(*selected_ == indexPath)) {
+        deselectRow(*selected_, false);
+    }
+    selected_ = indexPath;
+    if (TableViewCell* cell = cellForRow(indexPath)) {
+        cell->setSelected(true, false);
+    }
+    if (tableDelegate_ != nullptr) {
+        tableDelegate_->didSelectRow(this, indexPath);
+    }
+}
+
+void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
+    if (selected_ && *selected_ == indexPath) {
+        selected_.reset();
+    }
+    if (TableViewCell* cell = cellForRow(indexPath)) {
+        cell->setSelected(false, animated);
+    }
 }
 
 QList<TableViewCell*> TableView::visibleCells() const {

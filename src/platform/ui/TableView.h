@@ -59,6 +59,12 @@ public:
     // offsets the content may take). A row that does not exist is ignored.
     void scrollToRowAtTop(const IndexPath& indexPath, bool animated);
 
+    // The tapped row, highlighted until deselected.
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    // Selects the row as a tap does, telling the delegate.
+    void selectRow(const IndexPath& indexPath);
+    void deselectRow(const IndexPath& indexPath, bool animated);
+
     QList<TableViewCell*> visibleCells() const;
     std::vector<int> visibleRows() const;
     TableViewCell* cellForRow(const IndexPath& indexPath) const;
@@ -67,6 +73,8 @@ public:
 
 protected:
     void contentOffsetChanged() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void layoutVisible();
@@ -85,6 +93,8 @@ private:
     QPointer<QWidget> header_;
     QPointer<QWidget> footer_;
     QPointer<QWidget> tableFooter_;
+    std::optional<IndexPath> selected_;
+    std::optional<IndexPath> pressedRow_;
 };
 
 }  // namespace vellaro

@@ -31,6 +31,8 @@ public:
     // The views above and below the section, or none.
     virtual QWidget* viewForHeader(TableView*, int) { return nullptr; }
     virtual QWidget* viewForFooter(TableView*, int) { return nullptr; }
+    // A row was tapped (pressed and let go without scrolling).
+    virtual void didSelectRow(TableView*, const IndexPath&) {}
 };
 
 }  // namespace vellaro
