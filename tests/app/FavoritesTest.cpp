@@ -1,12 +1,13 @@
 #include "tuner/MainScreenRig.h"
 
-#include "ScopedStore.h"
+#include "support/ScopedStore.h"
 
 #include "app/CustomRadioTableViewCell.h"
 #include "app/FavoriteListViewController.h"
 #include "app/MainScreenShellLink.h"
 #include "catalogue/CoreDataShared.h"
 #include "catalogue/RadioWidgetEntity.h"
+#include "platform/animation/ViewAlpha.h"
 #include "platform/log/Console.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/Button.h"
@@ -39,7 +40,7 @@ RadioObjectPtr station(const QString& id, qint64 type, const QString& countrycod
 // link installed.
 struct FavoritesFixture : ::testing::Test {
     MainScreenRig rig;
-    ScopedStore store;
+    ScopedStore& store = rig.store;
     MainScreenShellLink shell{*rig.data, [this] { ++watchSends; }};
     int watchSends = 0;
     QString urlA, urlB, urlDe;
@@ -152,6 +153,9 @@ TEST_F(FavoritesFixture, TabsListTheirBandNewestFirstAndNamesStayPlainText) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->currentTypeSelected, CurrentRadioType::fm);
     EXPECT_EQ(list->arrayFavorites.size(), 5);
+    // The panel comes in from transparent to opaque.
+    EXPECT_LT(ViewAlpha::alpha(list->mainView), 1.0);
+    QTRY_COMPARE(ViewAlpha::alpha(list->mainView), 1.0);
 
     struct Tab {
         Button* button;

@@ -19,6 +19,7 @@
 #include "playback/PlayerManager.h"
 #include "support/DialWait.h"
 #include "support/EventLoopProcess.h"
+#include "support/ScopedStore.h"
 #include "support/StreamServer.h"
 #include "support/TestEnvironment.h"
 #include "tuner/RadioMainViewController.h"
@@ -40,6 +41,7 @@ TEST(MprisRemote, PlayerctlPlayPauseAndNextReachTheScreen) {
     test::StreamServer server(std::chrono::seconds(60));
     test::ScopedDefaults defaults;
     test::ScopedBundle bundle;
+    test::ScopedStore store;  // the screen's first load writes the widget record
     bundle.copyFixture(QStringLiteral("catalogue/countriesJson.json"),
                        QStringLiteral("countriesJson.json"));
     const QString live = server.url(QStringLiteral("/live?kbps=64")).toString();

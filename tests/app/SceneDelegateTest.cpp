@@ -2,6 +2,7 @@
 
 #include "app/LaunchScreenViewController.h"
 #include "catalogue/StoreFixture.h"
+#include "support/ScopedStore.h"
 #include "platform/display/ManualFrameTimerSource.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/time/ManualClock.h"
@@ -35,6 +36,7 @@ TEST(SceneDelegate, ConnectingMakesTheWindowWithTheMainScreen) {
     FrameTimerSource::setShared(&frames);
     test::ScopedDefaults defaults;
     test::ScopedBundle bundle;
+    test::ScopedStore store;  // the screen's first load writes the widget record
     bundle.write(
         QStringLiteral("radio_US.plist"),
         PropertyList::toXml(QVariantList{station("First", 91.5), station("Second", 99.0)}));

@@ -1,5 +1,5 @@
 #include "AppTestSupport.h"
-#include "ScopedStore.h"
+#include "support/ScopedStore.h"
 
 #include "app/TunerMainScreenLink.h"
 #include "app/WatchkitRadioObject.h"
@@ -468,7 +468,6 @@ TEST_F(WatchLinkFixture, TheSocketFolderIsPrivate) {
 // The real phone main screen stepping on a command from the companion.
 TEST(WatchLinkMainScreen, NextFromTheCompanionTunesTheNextStation) {
     test::MainScreenRig rig;
-    test::ScopedStore store;
     test::TempFolder runtime;
     const QString url = rig.server.url(QStringLiteral("/a?kbps=64")).toString();
     rig.writeStations({test::stationRecord("Alpha FM", "FM", 88.3, url, "a"),

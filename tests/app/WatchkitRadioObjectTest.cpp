@@ -1,6 +1,6 @@
 #include "app/WatchkitRadioObject.h"
 
-#include "ScopedStore.h"
+#include "support/ScopedStore.h"
 
 #include "catalogue/CoreDataShared.h"
 #include "catalogue/FavoriteEntity.h"

@@ -8,6 +8,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerManager.h"
 #include "playback/PlayerManagerDelegate.h"
+#include "support/ScopedStore.h"
 #include "support/StreamServer.h"
 #include "support/TestEnvironment.h"
 #include "tuner/RadioMainViewController.h"
@@ -74,6 +75,8 @@ public:
 
     ScopedDefaults defaults;
     ScopedBundle bundle;
+    // The screen keeps its favourites and the widget record here.
+    ScopedStore store;
     StreamServer server;
     std::unique_ptr<DataShared> data;
     std::shared_ptr<FakeReachability> reachability;
