@@ -68,6 +68,7 @@ public:
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView* tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView* tableView, const IndexPath& indexPath) override;
+    void scrollViewDidScroll(ScrollView*) override {}
 
 protected:
     QWidget* loadView() override;
