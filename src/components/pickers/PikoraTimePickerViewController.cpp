@@ -38,8 +38,9 @@ void PikoraTimePickerViewController::viewDidLoad() {
     const PikoraThemeAttribute attribute = theme().attribute();
     is24Format = attribute.is24;
 
-    contentView = new LayoutView;
+    contentView = new PikoraCardView;
     contentView->setObjectName(QStringLiteral("contentView"));
+    contentView->setCornerRadius(3);
 
     QStringList hours;
     if (attribute.is24) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/pickers/PikoraCardView.h"
 #include "components/pickers/PikoraPicker.h"
 #include "components/pickers/PikoraTimePickerViewControllerDelegate.h"
 #include "components/wheel/WheelViewController.h"
@@ -31,7 +32,7 @@ public:
     void didTapOkay() override;
     void didTapCancel() override;
 
-    QPointer<LayoutView> contentView;
+    QPointer<PikoraCardView> contentView;
     QPointer<WheelViewController> hourWheel;
     QPointer<WheelViewController> minuteWheel;
     QPointer<WheelViewController> meridianWheel;  // made in 12-hour form, never shown
