@@ -1,7 +1,10 @@
 #include "app/ApplicationShell.h"
 
+#include "alarm/AlarmTimerManager.h"
+#include "alarm/NotificationCenterManager.h"
 #include "app/MainScreenShellLink.h"
 #include "app/MediaKeyFilter.h"
+#include "app/NotificationCenterScheduler.h"
 #include "app/TerminationSignals.h"
 #include "app/TunerMainScreenLink.h"
 #include "app/WatchkitSessionManager.h"
@@ -13,6 +16,7 @@
 #include "platform/remote/RemoteCommandCenter.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Device.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
 #include "playback/PlayerManager.h"
 #include "playback/WatchPlaybackSink.h"
 
@@ -103,6 +107,13 @@ AppDelegate::Links ApplicationShell::programLinks() {
         CoreDataShared::updateWidgetState(1.0f, false, false, false, Clock::shared().now(),
                                           std::nullopt, std::nullopt, 0, countryCode, 0);
     };
+    links.isAlarmCountdownRunning = [] {
+        return AlarmTimerManager::shared().alarmTimer() != nullptr;
+    };
+    // The termination warning goes through the program's notification centre.
+    static NotificationCenterScheduler scheduler(
+        []() -> NotificationCenterManager& { return NotificationCenterManager::shared(); });
+    links.notificationScheduler = &scheduler;
     return links;
 }
 
@@ -124,6 +135,8 @@ void ApplicationShell::launch() {
             [delegate] { delegate->applicationWillTerminate(); });
 
     delegate->applicationDidFinishLaunching();
+    // Notifications missed while the program was closed show now; pending ones are watched.
+    UserNotificationCenter::current();
 }
 
 }  // namespace vellaro
