@@ -195,6 +195,7 @@ void RadioMainViewControllerBase::connectControls() {
         connect(playPauseButton, &QAbstractButton::clicked, this, [this] { playPauseTapped(); });
     }
     connectBandAndStepControls();
+    connectCountryControls();
 }
 
 // ---- station lists and monitor ----

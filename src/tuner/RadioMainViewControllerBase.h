@@ -10,11 +10,13 @@
 #include "platform/ui/ViewController.h"
 #include "playback/PlayerManagerDelegate.h"
 #include "tuner/DialTables.h"
+#include "tuner/SettingDelegate.h"
 
 #include <QFont>
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,7 +45,8 @@ class ZKMorphingLabel;
 class RadioMainViewControllerBase : public ViewController,
                                     public CollectionViewDataSource,
                                     public ScrollViewDelegate,
-                                    public PlayerManagerDelegate {
+                                    public PlayerManagerDelegate,
+                                    public SettingDelegate {
     Q_OBJECT
 public:
     RadioMainViewControllerBase(DataShared& data, PlayerManager& playerManager,
@@ -149,6 +152,23 @@ public:
     void tuneNextStation();
     void tunePreviousStation();
 
+    // The country: the sheet, the settings screen, the change behind the redirect overlay.
+    void changeCountryTapped(QWidget* sender);
+    void settingTapped();
+    void didChangeCountry(const QString& code) override;
+    void changeRadioCountry(const QString& code);
+    void showConnectingToCountry(const QString& code);
+    void changeCountryTimerRelease();
+    // The overlay's text for a country code and its name.
+    static QString connectingToCountryText(const QString& code, const QString& name);
+    // The openers the screen adds to its face: the change-country button and the settings
+    // button.
+    QPointer<Button> changeCountryButton;
+    QPointer<Button> settingButton;
+    // Makes the settings screen (it lives in the application shell, which builds on this one).
+    using SettingScreenFactory = std::function<ViewController*(SettingDelegate&)>;
+    static void setSettingScreenFactory(SettingScreenFactory factory);
+
     // The band's station list and table.
     std::vector<RadioObjectPtr>& stationsOfBand();
     const std::vector<double>& frequenciesOfBand() const;
@@ -252,7 +272,11 @@ protected:
     virtual void updateSleepAlarmButtons() {}
     virtual void applySleepVolume() {}
     virtual void loadAlarms() {}
-    virtual void detectCountryOnFirstRun() {}
+    virtual void detectCountryOnFirstRun();
+    // The change-country opener is a round button in the control panel (else the monitor's
+    // country line).
+    virtual bool placesCountryButtonInPanel() const { return false; }
+    void placeCountryControls();
     virtual void sendFavoriteListToWatch() {}
     virtual void updateFavoriteButton() {}
 
@@ -267,6 +291,8 @@ private:
     void confirmSwitch(CurrentRadioType band);
     void connectBandAndStepControls();
     void stepStation(bool next, bool logsFmStep);
+    void connectCountryControls();
+    void presentNotSupportedAlert();
 
     void reloadThenScroll(int row);
     void reloadThenScrollToCurrentRadio();
@@ -288,6 +314,9 @@ private:
     std::optional<IndexPath> reloadedRowToTrack_;
     std::unique_ptr<ScaledFace> face_;
     QSize laidOutSize_;
+    TimerPtr notSupportedAlertTimer_;
+    QObject* countryControlsFollower_ = nullptr;
+    int connectingToCountryTextPixels_ = 0;
 };
 
 }  // namespace vellaro

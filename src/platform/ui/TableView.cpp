@@ -4,6 +4,9 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
 
+#include <QMouseEvent>
+#include <QPointer>
+
 #include <algorithm>
 
 namespace vellaro {
@@ -169,6 +172,62 @@ TableViewCell* TableView::cellForRow(const IndexPath& indexPath) const {
         return nullptr;
     }
     return visible_.value(indexPath.row, nullptr);
+}
+
+void TableView::selectRow(const IndexPath& indexPath) {
+    if (selected_ && *selected_ != indexPath) {
+        deselectRow(*selected_, false);
+    }
+    if (indexPath.row < 0 || indexPath.row >= numberOfRows()) {
+        return;
+    }
+    selected_ = indexPath;
+    if (TableViewCell* cell = cellForRow(indexPath)) {
+        cell->setSelected(true, false);
+    }
+}
+
+void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
+    if (TableViewCell* cell = cellForRow(indexPath)) {
+        cell->setSelected(false, animated);
+    }
+    if (selected_ == indexPath) {
+        selected_.reset();
+    }
+}
+
+void TableView::tapRow(const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= numberOfRows()) {
+        return;
+    }
+    selectRow(indexPath);
+    if (tableDelegate_ != nullptr) {
+        tableDelegate_->didSelectRow(this, indexPath);
+    }
+}
+
+void TableView::mousePressEvent(QMouseEvent* event) {
+    const bool wasMoving = isDecelerating();
+    ScrollView::mousePressEvent(event);
+    pressedAt_.reset();
+    if (event->button() == Qt::LeftButton && !wasMoving) {
+        pressedAt_ = event->position();
+    }
+}
+
+void TableView::mouseReleaseEvent(QMouseEvent* event) {
+    const std::optional<QPointF> pressedAt = pressedAt_;
+    pressedAt_.reset();
+    const bool moved = isDragging();
+    QPointer<TableView> self(this);
+    ScrollView::mouseReleaseEvent(event);
+    if (!self || event->button() != Qt::LeftButton || !pressedAt || moved ||
+        (event->position() - *pressedAt).manhattanLength() > 8) {
+        return;
+    }
+    if (const auto row = indexPathForRowAtPoint(event->position() + contentOffset())) {
+        tapRow(*row);
+    }
 }
 
 void TableView::contentOffsetChanged() {

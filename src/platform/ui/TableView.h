@@ -65,8 +65,17 @@ public:
     QWidget* headerView() const { return header_; }
     QWidget* footerView() const { return footer_; }
 
+    // A tap on a row (a press and release that moved no content) selects it and tells the
+    // delegate; controls in a cell keep their own taps.
+    void tapRow(const IndexPath& indexPath);
+    void selectRow(const IndexPath& indexPath);
+    void deselectRow(const IndexPath& indexPath, bool animated);
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+
 protected:
     void contentOffsetChanged() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void layoutVisible();
@@ -85,6 +94,8 @@ private:
     QPointer<QWidget> header_;
     QPointer<QWidget> footer_;
     QPointer<QWidget> tableFooter_;
+    std::optional<IndexPath> selected_;
+    std::optional<QPointF> pressedAt_;
 };
 
 }  // namespace vellaro

@@ -31,6 +31,8 @@ public:
     // The views above and below the section, or none.
     virtual QWidget* viewForHeader(TableView*, int) { return nullptr; }
     virtual QWidget* viewForFooter(TableView*, int) { return nullptr; }
+    // The user tapped the row (it is selected by then).
+    virtual void didSelectRow(TableView*, const IndexPath&) {}
 };
 
 }  // namespace vellaro
