@@ -1,5 +1,6 @@
 #include "app/TunerMainScreenLink.h"
 
+#include "app/settings/SettingViewController.h"
 #include "tuner/RadioMainViewController.h"
 #include "tuner/RadioMainViewController_iPad.h"
 
@@ -34,6 +35,17 @@ void TunerMainScreenLink::updatePlayPauseButton(bool isPlaying) {
 }
 
 RadioMainViewControllerBase& MainScreens::shared(MainScreenKind kind) {
+    // The main screens open the settings screen of the shell.
+    static const bool settingsReady = [] {
+        RadioMainViewControllerBase::setSettingScreenFactory(
+            [](SettingDelegate& delegate) -> ViewController* {
+                auto* settings = new SettingViewController;
+                settings->delegate = &delegate;
+                return settings;
+            });
+        return true;
+    }();
+    Q_UNUSED(settingsReady);
     if (kind == MainScreenKind::tablet) {
         return RadioMainViewController_iPad::shared();
     }

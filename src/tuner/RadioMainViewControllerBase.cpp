@@ -196,6 +196,7 @@ void RadioMainViewControllerBase::connectControls() {
     }
     connectBandAndStepControls();
     connectFavoriteControls();
+    connectCountryControls();
 }
 
 // ---- station lists and monitor ----

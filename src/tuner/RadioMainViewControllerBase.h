@@ -11,11 +11,13 @@
 #include "playback/PlayerManagerDelegate.h"
 #include "tuner/DialTables.h"
 #include "tuner/FavoriteListDelegate.h"
+#include "tuner/SettingDelegate.h"
 
 #include <QFont>
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,7 +47,8 @@ class RadioMainViewControllerBase : public ViewController,
                                     public CollectionViewDataSource,
                                     public ScrollViewDelegate,
                                     public PlayerManagerDelegate,
-                                    public FavoriteListDelegate {
+                                    public FavoriteListDelegate,
+                                    public SettingDelegate {
     Q_OBJECT
 public:
     RadioMainViewControllerBase(DataShared& data, PlayerManager& playerManager,
@@ -159,6 +162,22 @@ public:
 
     // Writes a fresh widget record: nothing plays, no sleep, no alarm.
     void resetWidgetData();
+    // The country: the sheet, the settings screen, the change behind the redirect overlay.
+    void changeCountryTapped(QWidget* sender);
+    void settingTapped();
+    void didChangeCountry(const QString& code) override;
+    void changeRadioCountry(const QString& code);
+    void showConnectingToCountry(const QString& code);
+    void changeCountryTimerRelease();
+    // The overlay's text for a country code and its name.
+    static QString connectingToCountryText(const QString& code, const QString& name);
+    // The openers the screen adds to its face: the change-country button and the settings
+    // button.
+    QPointer<Button> changeCountryButton;
+    QPointer<Button> settingButton;
+    // Makes the settings screen (it lives in the application shell, which builds on this one).
+    using SettingScreenFactory = std::function<ViewController*(SettingDelegate&)>;
+    static void setSettingScreenFactory(SettingScreenFactory factory);
 
     // The band's station list and table.
     std::vector<RadioObjectPtr>& stationsOfBand();
@@ -262,11 +281,15 @@ protected:
     virtual void updateSleepAlarmButtons() {}
     virtual void applySleepVolume() {}
     virtual void loadAlarms() {}
-    virtual void detectCountryOnFirstRun() {}
     // The favourite button's tint: the phone tints the button, the tablet its icon.
     virtual void applyFavoriteTint(const QColor& tint);
     // The phone tells the watch of every favourite change.
     virtual bool sendsFavoritesOnToggle() const { return true; }
+    virtual void detectCountryOnFirstRun();
+    // The change-country opener is a round button in the control panel (else the monitor's
+    // country line).
+    virtual bool placesCountryButtonInPanel() const { return false; }
+    void placeCountryControls();
 
     // A font of the interface at a size in points (one point is one logical pixel).
     static QFont pointFont(const QString& name, double points);
@@ -281,6 +304,8 @@ private:
     void stepStation(bool next, bool logsFmStep);
     void connectFavoriteControls();
     void sendFavoriteListToWatch();
+    void connectCountryControls();
+    void presentNotSupportedAlert();
 
     void reloadThenScroll(int row);
     void reloadThenScrollToCurrentRadio();
@@ -302,6 +327,9 @@ private:
     std::optional<IndexPath> reloadedRowToTrack_;
     std::unique_ptr<ScaledFace> face_;
     QSize laidOutSize_;
+    TimerPtr notSupportedAlertTimer_;
+    QObject* countryControlsFollower_ = nullptr;
+    int connectingToCountryTextPixels_ = 0;
 };
 
 }  // namespace vellaro

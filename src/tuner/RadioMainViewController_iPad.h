@@ -41,6 +41,7 @@ protected:
     void connectDialInCode() override;
     void layoutDial() override;
     bool hidesDabMarkWhenStarting() const override { return false; }
+    bool placesCountryButtonInPanel() const override { return true; }
     void showDabLine(const QString& text) override;
     void applyFavoriteTint(const QColor& tint) override;
     bool sendsFavoritesOnToggle() const override { return false; }

@@ -44,6 +44,9 @@ TEST(ProgramScreenshot, PhoneTabletAndLaunchFrame) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("VELLARO_AUDIO_SINK", "fakesink");
+        // A user in the United States: the first start finds a country it carries.
+        environment.insert("LC_ALL", "en_US.UTF-8");
+        environment.insert("LANG", "en_US.UTF-8");
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         environment.insert("XDG_DATA_HOME", home.filePath("data"));
         const QString shot = home.filePath(QStringLiteral("shot.png"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestRegion.h"
+
 #include <QApplication>
 
 // Every test program runs inside a QApplication on the offscreen platform.
@@ -9,5 +11,6 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    vellaro::test::useTestRegion();
     return RUN_ALL_TESTS();
 }

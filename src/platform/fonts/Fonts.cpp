@@ -1,5 +1,7 @@
 #include "platform/fonts/Fonts.h"
 
+#include <cmath>
+
 namespace vellaro {
 
 QString Fonts::familyFor(const QString& name) {
@@ -24,6 +26,12 @@ QFont Fonts::named(const QString& name, double pointSize) {
     if (pointSize > 0) {
         font.setPointSizeF(pointSize);
     }
+    return font;
+}
+
+QFont Fonts::screenPoints(const QString& name, double points) {
+    QFont font = named(name, 0);
+    font.setPixelSize(static_cast<int>(std::lround(points)));
     return font;
 }
 

@@ -11,6 +11,8 @@ namespace vellaro {
 class Fonts {
 public:
     static QFont named(const QString& name, double pointSize);
+    // The font at a size in the screens' points (one point is one logical pixel).
+    static QFont screenPoints(const QString& name, double points);
     static QString familyFor(const QString& name);
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,11 @@ struct AlertAction {
     QString title;
     AlertActionStyle style = AlertActionStyle::defaultStyle;
     std::function<void()> handler;
+    // An image of the resource bundle drawn beside the title in its own colours; none when
+    // empty or missing.
+    QString imageName = {};
+    // The title's colour in place of the style's.
+    QColor titleColor = {};
 };
 
 }  // namespace vellaro

@@ -2,11 +2,14 @@
 
 #include "platform/fonts/Fonts.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Images.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,20 +23,71 @@ constexpr int kPopoverWidth = 320;
 constexpr int kArrow = 12;
 constexpr int kMargin = 8;
 
-QString buttonStyle(AlertActionStyle style) {
-    const char* colour = style == AlertActionStyle::destructive ? "#b3261e" : "#6b4a1c";
+constexpr QSize kActionImageSize(32, 24);
+
+QString buttonStyle(AlertActionStyle style, const QColor& titleColor = QColor()) {
+    const QString colour = titleColor.isValid()
+                               ? titleColor.name()
+                               : QLatin1String(style == AlertActionStyle::destructive ? "#b3261e"
+                                                                                      : "#6b4a1c");
     return QStringLiteral(
                "QPushButton { border: none; border-top: 1px solid #d8ccb4; background: transparent;"
                " color: %1; padding: 11px; }"
                "QPushButton:pressed { background: #e7dcc4; }")
-        .arg(QLatin1String(colour));
+        .arg(colour);
+}
+
+// A vertical scroll area around a widget, without frame or background.
+QScrollArea* scrollingArea(const QString& name, QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turned it on
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+// The height the area's content needs at a width.
+int contentHeight(QScrollArea* area, int width) {
+    QWidget* content = area->widget();
+    const int forWidth = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    return forWidth > 0 ? forWidth : content->sizeHint().height();
 }
 
 // The dimmed backdrop that places the alert's card: centred, at the bottom, or over an anchor.
 class AlertBackdrop : public QWidget {
 public:
-    AlertBackdrop(AlertController* alert, QWidget* card, QWidget* cancelCard)
-        : alert_(alert), card_(card), cancelCard_(cancelCard) {}
+    AlertBackdrop(AlertController* alert, QWidget* card, QWidget* cancelCard,
+                  QScrollArea* message, QScrollArea* actions)
+        : alert_(alert), card_(card), cancelCard_(cancelCard), message_(message),
+          actions_(actions) {}
+
+    // Sizes the card to its content; when it is taller than the room, the message and then
+    // the actions scroll.
+    void fitCard(int width, int maxHeight) {
+        card_->setFixedWidth(width);
+        const int actions = contentHeight(actions_, width);
+        actions_->setFixedHeight(actions);
+        const int message = message_ != nullptr ? contentHeight(message_, width) : 0;
+        if (message_ != nullptr) {
+            message_->setFixedHeight(message);
+        }
+        card_->adjustSize();
+        int excess = card_->height() - maxHeight;
+        if (excess > 0 && message_ != nullptr) {
+            const int kept = std::max(std::min(message, 80), message - excess);
+            message_->setFixedHeight(kept);
+            excess -= message - kept;
+        }
+        if (excess > 0) {
+            actions_->setFixedHeight(std::max(0, actions - excess));
+        }
+        card_->adjustSize();
+    }
 
     void placeCards() {
         const int width = this->width();
@@ -42,8 +96,7 @@ public:
             const QPoint anchorTop = source->mapTo(window(), QPoint(source->width() / 2, 0));
             const QPoint anchor = mapFrom(window(), anchorTop);
             const int cardWidth = std::min(kPopoverWidth, width - 2 * kMargin);
-            card_->setFixedWidth(cardWidth);
-            card_->adjustSize();
+            fitCard(cardWidth, std::max(kMargin, anchor.y() - kArrow - kMargin));
             const int x = std::clamp(anchor.x() - cardWidth / 2, kMargin,
                                      std::max(kMargin, width - cardWidth - kMargin));
             const int y = std::max(kMargin, anchor.y() - kArrow - card_->height());
@@ -60,14 +113,12 @@ public:
                 cancelCard_->move(x, bottom - cancelCard_->height());
                 bottom -= cancelCard_->height() + kMargin;
             }
-            card_->setFixedWidth(cardWidth);
-            card_->adjustSize();
+            fitCard(cardWidth, bottom - 4 * kMargin);
             card_->move(x, bottom - card_->height());
             arrowTip_ = QPoint();
         } else {
             const int cardWidth = std::min(kAlertWidth, width - 2 * kMargin);
-            card_->setFixedWidth(cardWidth);
-            card_->adjustSize();
+            fitCard(cardWidth, height() - 2 * kMargin);
             card_->move((width - cardWidth) / 2, (height() - card_->height()) / 2);
             arrowTip_ = QPoint();
         }
@@ -94,6 +145,8 @@ private:
     AlertController* alert_;
     QWidget* card_;
     QWidget* cancelCard_;
+    QScrollArea* message_;
+    QScrollArea* actions_;
     QPoint arrowTip_;
 };
 
@@ -126,6 +179,7 @@ bool AlertController::showsAsPopover() const {
 }
 
 QWidget* AlertController::loadView() {
+    QScrollArea* messageScroll = nullptr;
     QFrame* card = makeCard();
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
     const bool sheet = style_ == AlertControllerStyle::actionSheet;
@@ -145,9 +199,20 @@ QWidget* AlertController::loadView() {
         label->setStyleSheet(QStringLiteral("color: #4a4740; padding: 0 16px;"));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        layout->addWidget(label);
+        label->setAutoFillBackground(false);
+        messageScroll = scrollingArea(QStringLiteral("alertMessageArea"), label);
+        layout->addWidget(messageScroll);
     }
     layout->addSpacing(8);
+    // The actions scroll when there are more than the window's height holds.
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("alertActionList"));
+    list->setAutoFillBackground(false);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    QScrollArea* scroll = scrollingArea(QStringLiteral("alertActions"), list);
+    layout->addWidget(scroll);
 
     // Sheets keep their cancel action apart at the bottom (not in a popover).
     QFrame* cancelCard = nullptr;
@@ -162,7 +227,11 @@ QWidget* AlertController::loadView() {
                                          ? QStringLiteral("Dosis-Bold")
                                          : QStringLiteral("Dosis-SemiBold"),
                                      16));
-        button->setStyleSheet(buttonStyle(action.style));
+        button->setStyleSheet(buttonStyle(action.style, action.titleColor));
+        if (!action.imageName.isEmpty() && Images::exists(action.imageName)) {
+            button->setIcon(QIcon(Images::pixmap(action.imageName, kActionImageSize)));
+            button->setIconSize(kActionImageSize);
+        }
         connect(button, &QPushButton::clicked, this, [this, i] { actionTapped(i); });
         buttons_.append(button);
         if (action.style == AlertActionStyle::cancel && separateCancel) {
@@ -171,15 +240,15 @@ QWidget* AlertController::loadView() {
                 cancelCard->layout()->setContentsMargins(0, 0, 0, 0);
             }
             button->setStyleSheet(
-                buttonStyle(action.style)
+                buttonStyle(action.style, action.titleColor)
                     .replace(QStringLiteral("border-top: 1px solid #d8ccb4;"), QString()));
             cancelCard->layout()->addWidget(button);
         } else {
-            layout->addWidget(button);
+            listLayout->addWidget(button);
         }
     }
     // A popover's cancel action is dismissal by tapping outside; it stays a button here too.
-    auto* backdrop = new AlertBackdrop(this, card, cancelCard);
+    auto* backdrop = new AlertBackdrop(this, card, cancelCard, messageScroll, scroll);
     card->setParent(backdrop);
     if (cancelCard != nullptr) {
         cancelCard->setParent(backdrop);

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace vellaro {
@@ -21,8 +23,33 @@ void ImageView::setImageName(const QString& name) {
     update();
 }
 
+void ImageView::clearImage() {
+    setAnimatedImage(nullptr);
+    setImageName(QString());
+}
+
 bool ImageView::hasImage() const {
-    return Images::exists(imageName_);
+    return (animated_ && !animated_->images.isEmpty()) || Images::exists(imageName_);
+}
+
+void ImageView::setAnimatedImage(AnimatedImagePtr image) {
+    frameTimer_.reset();
+    animated_ = std::move(image);
+    frameIndex_ = 0;
+    if (animated_ && animated_->images.size() > 1 && animated_->duration > 0) {
+        const auto frameTime = std::chrono::milliseconds(std::max<qint64>(
+            1, std::llround(animated_->duration * 1000 / animated_->images.size())));
+        frameTimer_ = Clock::shared().repeating(frameTime, [this] { showNextFrame(); });
+    }
+    update();
+}
+
+void ImageView::showNextFrame() {
+    if (!animated_ || animated_->images.isEmpty()) {
+        return;
+    }
+    frameIndex_ = (frameIndex_ + 1) % static_cast<int>(animated_->images.size());
+    update();
 }
 
 void ImageView::setAspectFit(bool fit) {
@@ -56,7 +83,8 @@ void ImageView::setTintColor(const QColor& color) {
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
-    if (imageName_.isEmpty()) {
+    const bool animated = animated_ && !animated_->images.isEmpty();
+    if (!animated && imageName_.isEmpty()) {
         return;
     }
     QPainter painter(this);
@@ -64,7 +92,9 @@ void ImageView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF target = rect();
     if (aspectFit_) {
-        const QSizeF natural = Images::naturalSize(imageName_);
+        const QSizeF natural =
+            animated ? QSizeF(animated_->images.at(frameIndex_).deviceIndependentSize())
+                     : Images::naturalSize(imageName_);
         if (!natural.isEmpty()) {
             const QSizeF fitted = natural.scaled(target.size(), Qt::KeepAspectRatio);
             target =
@@ -76,6 +106,11 @@ void ImageView::paintEvent(QPaintEvent*) {
         painter.translate(centre);
         painter.rotate(rotation_ * 180.0 / std::numbers::pi);
         painter.translate(-centre);
+    }
+    if (animated) {
+        const QImage& frame = animated_->images.at(frameIndex_);
+        painter.drawImage(target, frame, QRectF(frame.rect()));
+        return;
     }
     if (tintColor_.isValid()) {
         Images::drawTinted(painter, imageName_, target, tintColor_);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/time/Clock.h"
+#include "platform/ui/AnimatedImage.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -18,8 +21,15 @@ public:
     // The name of the image shown; empty for none.
     QString imageName() const { return imageName_; }
     void setImageName(const QString& name);
-    void clearImage() { setImageName(QString()); }
+    // Clears both the named and the animated image.
+    void clearImage();
     bool hasImage() const;
+
+    // Plays an animated image in place of the named one; none clears it.
+    void setAnimatedImage(AnimatedImagePtr image);
+    AnimatedImagePtr animatedImage() const { return animated_; }
+    // The frame of the animated image on show.
+    int currentFrameIndex() const { return frameIndex_; }
 
     // Scales the image to fit inside the view keeping its proportions (else fills the view).
     bool aspectFit() const { return aspectFit_; }
@@ -40,8 +50,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showNextFrame();
+
     QColor tintColor_;
     QString imageName_;
+    AnimatedImagePtr animated_;
+    int frameIndex_ = 0;
+    TimerPtr frameTimer_;
     bool aspectFit_ = true;
     double rotation_ = 0;
     quint64 rotationGeneration_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewHeaderFooterView.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -71,7 +72,6 @@ void TableView::setTableFooterView(QWidget* view) {
 }
 
 void TableView::reloadData() {
-    selected_.reset();
     for (auto it = visible_.begin(); it != visible_.end(); ++it) {
         it.value()->hide();
         reusable_[it.value()->reuseIdentifier()].append(it.value());
@@ -158,51 +158,6 @@ void TableView::scrollToRowAtTop(const IndexPath& indexPath, bool animated) {
     setContentOffset(QPointF(contentOffset().x(), y), animated);
 }
 
-void TableView::mousePressEvent(QMouseEvent* event) {
-    pressedRow_.reset();
-    if (event->button() == Qt::LeftButton && !isDecelerating()) {
-        pressedRow_ = indexPathForRowAtPoint(event->position() + contentOffset());
-    }
-    ScrollView::mousePressEvent(event);
-}
-
-void TableView::mouseReleaseEvent(QMouseEvent* event) {
-    const bool dragged = isDragging();
-    const std::optional<IndexPath> pressed = std::exchange(pressedRow_, std::nullopt);
-    ScrollView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || dragged || !pressed) {
-        return;
-    }
-    if (indexPathForRowAtPoint(event->position() + contentOffset()) == pressed) {
-        selectRow(*pressed);
-    }
-}
-
-void TableView::selectRow(const IndexPath& indexPath) {
-    if (indexPath.section != 0 || indexPath.row < 0 || indexPath.row >= numberOfRows()) {
-        return;
-    }
-    if (selected_ && !(*selected_ == indexPath)) {
-        deselectRow(*selected_, false);
-    }
-    selected_ = indexPath;
-    if (TableViewCell* cell = cellForRow(indexPath)) {
-        cell->setSelected(true, false);
-    }
-    if (tableDelegate_ != nullptr) {
-        tableDelegate_->didSelectRow(this, indexPath);
-    }
-}
-
-void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
-    if (selected_ && *selected_ == indexPath) {
-        selected_.reset();
-    }
-    if (TableViewCell* cell = cellForRow(indexPath)) {
-        cell->setSelected(false, animated);
-    }
-}
-
 QList<TableViewCell*> TableView::visibleCells() const {
     return visible_.values();
 }
@@ -217,6 +172,62 @@ TableViewCell* TableView::cellForRow(const IndexPath& indexPath) const {
         return nullptr;
     }
     return visible_.value(indexPath.row, nullptr);
+}
+
+void TableView::selectRow(const IndexPath& indexPath) {
+    if (selected_ && *selected_ != indexPath) {
+        deselectRow(*selected_, false);
+    }
+    if (indexPath.row < 0 || indexPath.row >= numberOfRows()) {
+        return;
+    }
+    selected_ = indexPath;
+    if (TableViewCell* cell = cellForRow(indexPath)) {
+        cell->setSelected(true, false);
+    }
+}
+
+void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
+    if (TableViewCell* cell = cellForRow(indexPath)) {
+        cell->setSelected(false, animated);
+    }
+    if (selected_ == indexPath) {
+        selected_.reset();
+    }
+}
+
+void TableView::tapRow(const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= numberOfRows()) {
+        return;
+    }
+    selectRow(indexPath);
+    if (tableDelegate_ != nullptr) {
+        tableDelegate_->didSelectRow(this, indexPath);
+    }
+}
+
+void TableView::mousePressEvent(QMouseEvent* event) {
+    const bool wasMoving = isDecelerating();
+    ScrollView::mousePressEvent(event);
+    pressedAt_.reset();
+    if (event->button() == Qt::LeftButton && !wasMoving) {
+        pressedAt_ = event->position();
+    }
+}
+
+void TableView::mouseReleaseEvent(QMouseEvent* event) {
+    const std::optional<QPointF> pressedAt = pressedAt_;
+    pressedAt_.reset();
+    const bool moved = isDragging();
+    QPointer<TableView> self(this);
+    ScrollView::mouseReleaseEvent(event);
+    if (!self || event->button() != Qt::LeftButton || !pressedAt || moved ||
+        (event->position() - *pressedAt).manhattanLength() > 8) {
+        return;
+    }
+    if (const auto row = indexPathForRowAtPoint(event->position() + contentOffset())) {
+        tapRow(*row);
+    }
 }
 
 void TableView::contentOffsetChanged() {

@@ -59,17 +59,18 @@ public:
     // offsets the content may take). A row that does not exist is ignored.
     void scrollToRowAtTop(const IndexPath& indexPath, bool animated);
 
-    // The tapped row, highlighted until deselected.
-    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
-    // Selects the row as a tap does, telling the delegate.
-    void selectRow(const IndexPath& indexPath);
-    void deselectRow(const IndexPath& indexPath, bool animated);
-
     QList<TableViewCell*> visibleCells() const;
     std::vector<int> visibleRows() const;
     TableViewCell* cellForRow(const IndexPath& indexPath) const;
     QWidget* headerView() const { return header_; }
     QWidget* footerView() const { return footer_; }
+
+    // A tap on a row (a press and release that moved no content) selects it and tells the
+    // delegate; controls in a cell keep their own taps.
+    void tapRow(const IndexPath& indexPath);
+    void selectRow(const IndexPath& indexPath);
+    void deselectRow(const IndexPath& indexPath, bool animated);
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
 
 protected:
     void contentOffsetChanged() override;
@@ -94,7 +95,7 @@ private:
     QPointer<QWidget> footer_;
     QPointer<QWidget> tableFooter_;
     std::optional<IndexPath> selected_;
-    std::optional<IndexPath> pressedRow_;
+    std::optional<QPointF> pressedAt_;
 };
 
 }  // namespace vellaro

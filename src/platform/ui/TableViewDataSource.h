@@ -31,7 +31,7 @@ public:
     // The views above and below the section, or none.
     virtual QWidget* viewForHeader(TableView*, int) { return nullptr; }
     virtual QWidget* viewForFooter(TableView*, int) { return nullptr; }
-    // A row was tapped (pressed and let go without scrolling).
+    // The user tapped the row (it is selected by then).
     virtual void didSelectRow(TableView*, const IndexPath&) {}
 };
 
