@@ -29,6 +29,10 @@ void TunerMainScreenLink::tunePreviousStation() {
     screen_.tunePreviousStation();
 }
 
+void TunerMainScreenLink::playCurrentRadio() {
+    screen_.playCurrentRadio();
+}
+
 RadioMainViewControllerBase& MainScreens::shared(MainScreenKind kind) {
     if (kind == MainScreenKind::tablet) {
         return RadioMainViewController_iPad::shared();

@@ -16,6 +16,7 @@ public:
     void reloadStationList() override;
     void tuneNextStation() override;
     void tunePreviousStation() override;
+    void playCurrentRadio() override;
 
 private:
     RadioMainViewControllerBase& screen_;

@@ -29,6 +29,7 @@ public:
     void reloadStationList() override { calls.push_back(QStringLiteral("reloadStationList")); }
     void tuneNextStation() override { calls.push_back(QStringLiteral("tuneNextStation")); }
     void tunePreviousStation() override { calls.push_back(QStringLiteral("tunePreviousStation")); }
+    void playCurrentRadio() override { calls.push_back(QStringLiteral("playCurrentRadio")); }
 };
 
 // A badge that remembers every number set, without a bus.
