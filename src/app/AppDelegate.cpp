@@ -111,7 +111,13 @@ void AppDelegate::handleRemoteControl(const std::optional<RemoteEvent>& event) {
     const bool hasStation = screen->currentRadioPlaying() != nullptr;
     switch (event->subtype) {
         case RemoteEvent::play:
-            if (hasStation) {
+            if (!hasStation) {
+                break;
+            }
+            // A tuned station that has never started starts as from the play button.
+            if (!player.radioURL()) {
+                screen->playCurrentRadio();
+            } else {
                 player.play();
             }
             break;
@@ -122,7 +128,12 @@ void AppDelegate::handleRemoteControl(const std::optional<RemoteEvent>& event) {
             }
             break;
         case RemoteEvent::togglePlayPause:
-            if (hasStation) {
+            if (!hasStation) {
+                break;
+            }
+            if (!player.radioURL()) {
+                screen->playCurrentRadio();
+            } else {
                 player.togglePlayPause();
             }
             break;

@@ -15,7 +15,7 @@ class TerminationSignals;
 
 // Binds the application delegate to the running program: launching, remote-control events
 // from the desktop's media controls and the keyboard's media keys, and termination on quit,
-// SIGTERM and SIGINT.
+// SIGTERM, SIGINT and SIGHUP.
 class ApplicationShell : public QObject {
     Q_OBJECT
 public:

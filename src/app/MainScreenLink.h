@@ -17,6 +17,8 @@ public:
     virtual void tuneNextStation() = 0;
     virtual void tunePreviousStation() = 0;
     virtual void updatePlayPauseButton(bool isPlaying) = 0;
+    // Starts the tuned station, as the screen's play button does before anything has played.
+    virtual void playCurrentRadio() = 0;
 };
 
 enum class MainScreenKind { phone, tablet };

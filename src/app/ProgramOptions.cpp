@@ -1,6 +1,38 @@
 #include "app/ProgramOptions.h"
 
+#include <cstring>
+
 namespace vellaro {
+
+QString ProgramOptions::usage() {
+    return QStringLiteral(
+        "Usage: vellaro [OPTION]...\n"
+        "An internet radio behind the face of a classic receiver.\n"
+        "\n"
+        "  --phone                 lay the window out as a phone\n"
+        "  --tablet                lay the window out as a tablet\n"
+        "  --screenshot FILE       save the window as PNG after start-up, then quit\n"
+        "  --screenshot-at MS      when to save it, in milliseconds from start-up (5000)\n"
+        "  --quit-after-first-paint  quit once the main screen has been painted\n"
+        "  --help                  show this help and quit\n"
+        "  --version               show the version and quit\n"
+        "\n"
+        "VELLARO_RESOURCES=FOLDER points the program at another resource folder.\n");
+}
+
+QString ProgramOptions::version() {
+    return QStringLiteral(VELLARO_VERSION);
+}
+
+bool ProgramOptions::asksForHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0 ||
+            std::strcmp(argv[i], "--version") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 ProgramOptions ProgramOptions::parse(const QStringList& arguments) {
     ProgramOptions options;
@@ -27,6 +59,10 @@ ProgramOptions ProgramOptions::parse(const QStringList& arguments) {
             options.quitAfterFirstPaint = true;
         } else if (arg == QLatin1String("--phone")) {
             options.forcePhone = true;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.showHelp = true;
+        } else if (arg == QLatin1String("--version")) {
+            options.showVersion = true;
         } else {
             options.error = QStringLiteral("unknown argument: ") + arg;
             return options;

@@ -15,9 +15,16 @@ struct ProgramOptions {
     bool forceTablet = false;
     bool forcePhone = false;
     bool quitAfterFirstPaint = false;  // for start-up timing
-    QString error;                     // set when an argument is not understood
+    bool showHelp = false;
+    bool showVersion = false;
+    QString error;  // set when an argument is not understood
 
     static ProgramOptions parse(const QStringList& arguments);
+    // Whether the arguments ask only for the usage or the version, which need no display.
+    static bool asksForHelpOrVersion(int argc, char** argv);
+
+    static QString usage();
+    static QString version();
 };
 
 }  // namespace vellaro

@@ -13,7 +13,8 @@ namespace vellaro {
 namespace {
 
 int pipeFds[2] = {-1, -1};
-constexpr std::array<int, 2> kSignals{SIGTERM, SIGINT};
+// Closing the terminal the program runs in sends SIGHUP.
+constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void writeSignalToPipe(int signalNumber) {
     const int savedErrno = errno;

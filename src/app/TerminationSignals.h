@@ -6,7 +6,7 @@ class QSocketNotifier;
 
 namespace vellaro {
 
-// Catches SIGTERM and SIGINT and reports them on the main loop, where the program can close
+// Catches SIGTERM, SIGINT and SIGHUP and reports them on the main loop, where the program can close
 // in order. The signal handler only writes the signal's number into a pipe.
 class TerminationSignals : public QObject {
     Q_OBJECT

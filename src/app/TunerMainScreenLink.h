@@ -17,6 +17,7 @@ public:
     void tuneNextStation() override;
     void tunePreviousStation() override;
     void updatePlayPauseButton(bool isPlaying) override;
+    void playCurrentRadio() override;
 
 private:
     RadioMainViewControllerBase& screen_;

@@ -1,18 +1,23 @@
 #include "app/ApplicationShell.h"
 #include "app/DeviceForm.h"
+#include "app/LaunchChecks.h"
 #include "app/LaunchScreenViewController.h"
 #include "app/ProgramOptions.h"
 #include "app/SceneDelegate.h"
+#include "catalogue/CoreDataShared.h"
+#include "platform/bundle/ResourceBundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -58,17 +63,61 @@ private:
     bool seen_ = false;
 };
 
+// The answer to --help, --version or an argument not understood, as an exit code; none when
+// the program is to run.
+std::optional<int> answerArguments(const vellaro::ProgramOptions& options) {
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "vellaro: %s\n%s", qPrintable(options.error),
+                     qPrintable(vellaro::ProgramOptions::usage()));
+        return 2;
+    }
+    if (options.showHelp) {
+        std::fputs(qPrintable(vellaro::ProgramOptions::usage()), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::printf("vellaro %s\n", qPrintable(vellaro::ProgramOptions::version()));
+        return 0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Help and version need no display, so they are answered before the application exists.
+    if (vellaro::ProgramOptions::asksForHelpOrVersion(argc, argv)) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) {
+            arguments << QString::fromLocal8Bit(argv[i]);
+        }
+        if (const std::optional<int> code =
+                answerArguments(vellaro::ProgramOptions::parse(arguments))) {
+            return *code;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vellaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vellaro"));
+    QApplication::setApplicationVersion(vellaro::ProgramOptions::version());
 
     const vellaro::ProgramOptions options = vellaro::ProgramOptions::parse(app.arguments());
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "vellaro: %s\n", qPrintable(options.error));
-        return 2;
+    if (const std::optional<int> code = answerArguments(options)) {
+        return *code;
+    }
+    if (const std::optional<QString> problem =
+            vellaro::LaunchChecks::resourceFolderProblem(vellaro::ResourceBundle::main())) {
+        std::fprintf(stderr, "vellaro: %s\n", qPrintable(*problem));
+        return vellaro::LaunchChecks::kExitCode;
+    }
+    // The desktop matches the window to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellaro"));
+    if (const std::optional<QString> icon = vellaro::ResourceBundle::main().pathForResource(
+            QStringLiteral("vellaro"), QStringLiteral("svg"))) {
+        QApplication::setWindowIcon(QIcon(*icon));
+    }
+    if (const std::optional<QString> problem = vellaro::LaunchChecks::openStore()) {
+        return vellaro::LaunchChecks::reportOnScreen(*problem, options);
     }
     // The offscreen platform's screen is a placeholder, not a display to fit.
     const QScreen* display = QGuiApplication::primaryScreen();
@@ -98,5 +147,9 @@ int main(int argc, char* argv[]) {
                 scene, [&scene, path] { saveScreenshotLater(scene, path, kSettleMs); }, &app));
         }
     }
-    return app.exec();
+    const int code = app.exec();
+    // A store that failed while the program closed has not saved: that is no success.
+    return code == 0 && !vellaro::CoreDataShared::shared().hasStore()
+               ? vellaro::CoreDataShared::kExitCode
+               : code;
 }

@@ -24,6 +24,12 @@ std::atomic<CoreDataShared*>& installedInstance() {
     return instance;
 }
 
+// Whether a stop of the application's instance quits; not while it is opened at launch.
+std::atomic<bool>& stopQuits() {
+    static std::atomic<bool> quits{true};
+    return quits;
+}
+
 QString key(const char* name) {
     return QString::fromLatin1(name);
 }
@@ -86,8 +92,19 @@ CoreDataShared& CoreDataShared::shared() {
     // Kept for the life of the process.
     static CoreDataShared* instance =
         new CoreDataShared(SharedContainer::fromDefaults(), ResourceBundle::main(),
-                           WidgetCenter::shared(), &CoreDataShared::quitApplication);
+                           WidgetCenter::shared(), [](const StoreError& error) {
+                               if (stopQuits().load()) {
+                                   quitApplication(error);
+                               }
+                           });
     return *instance;
+}
+
+bool CoreDataShared::openSharedAtLaunch() {
+    stopQuits().store(false);
+    const bool usable = shared().hasStore();
+    stopQuits().store(true);
+    return usable;
 }
 
 void CoreDataShared::setShared(CoreDataShared* instance) {
@@ -209,6 +226,7 @@ void CoreDataShared::stop(const StoreError& error) {
         return;
     }
     stopped_ = true;
+    failure_ = error;
     Console::log(QStringLiteral("Unresolved error ") + error.description() + QStringLiteral(", ") +
                  error.details());
     if (terminate_) {

@@ -47,6 +47,10 @@ public:
     static void setShared(CoreDataShared* instance);
     // The orderly stop: leaves the Qt event loop with kExitCode.
     static void quitApplication(const StoreError& error);
+    // Builds the application's instance at launch rather than at first use. A store that cannot
+    // be used is reported as always but does not quit: the caller ends the program itself and
+    // reads why from failure().
+    static bool openSharedAtLaunch();
 
     // The stack, each part made on first access.
     QString applicationDocumentsDirectory();
@@ -56,6 +60,8 @@ public:
     ObjectContext* privateQueueCtxt();
     // The store is open and no stop is under way.
     bool hasStore();
+    // The error that stopped the store, if any.
+    const std::optional<StoreError>& failure() const { return failure_; }
 
     void contextDidSavePrivateQueueContext(const ContextSaveNotice& notice);
     void contextDidSaveMainQueueContext(const ContextSaveNotice& notice);
@@ -118,6 +124,7 @@ private:
     int privateObserver_ = 0;
     int mainObserver_ = 0;
     bool stopped_ = false;
+    std::optional<StoreError> failure_;
     std::mutex lock_;
 };
 

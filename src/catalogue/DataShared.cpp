@@ -9,6 +9,8 @@
 #include "platform/plist/PropertyList.h"
 #include "platform/text/Graphemes.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -33,12 +35,31 @@ const QString kPlayingValueString = QStringLiteral("CURRENT_PLAYING_VALUESTRING"
 
 constexpr int kMinimumTextLength = 3;
 
+// The one line for a resource file that is there but cannot be read.
+void logUnreadable(const QString& path, const QString& reason) {
+    Console::log(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read: %2")
+                     .arg(QFileInfo(path).fileName(), reason));
+}
+
 std::optional<QList<QVariantMap>> readPlistArray(const QString& path) {
     const std::optional<QVariant> content = PropertyList::readFile(path);
     if (!content) {
+        QFile file(path);
+        logUnreadable(path, file.open(QIODevice::ReadOnly)
+                                ? QStringLiteral("it is not a property list")
+                                : file.errorString());
         return std::nullopt;
     }
     return record::arrayOfDictionaries(*content);
+}
+
+std::optional<QVariant> readJson(const QString& path) {
+    QString error;
+    std::optional<QVariant> content = JsonFile::read(path, &error);
+    if (!content) {
+        logUnreadable(path, error);
+    }
+    return content;
 }
 
 bool hasMinimumLength(const std::optional<QString>& text) {
@@ -126,11 +147,8 @@ std::vector<RadioObjectPtr> DataShared::loadStationsDAB() {
     const auto path = bundle_.pathForResource(QStringLiteral("DAB_") + currentCountryCode(),
                                               QStringLiteral("json"));
     if (path) {
-        QString error;
-        const std::optional<QVariant> content = JsonFile::read(*path, &error);
-        if (!content) {
-            Console::log(error);
-        } else if (const auto objects = record::arrayOfDictionaries(*content)) {
+        const std::optional<QVariant> content = readJson(*path);
+        if (const auto objects = content ? record::arrayOfDictionaries(*content) : std::nullopt) {
             for (const QVariantMap& entry : *objects) {
                 if (hasMinimumLength(record::text(entry, QStringLiteral("url_resolved")))) {
                     stations.push_back(RadioObject::initFromDictionary(entry, true, 0));
@@ -166,12 +184,7 @@ std::optional<QVariant> DataShared::readJsonResource(const QString& name) {
                 .arg(name));
         return std::nullopt;
     }
-    QString error;
-    std::optional<QVariant> content = JsonFile::read(*path, &error);
-    if (!content) {
-        Console::log(error);
-    }
-    return content;
+    return readJson(*path);
 }
 
 QString DataShared::countryNameForCode(const QString& code) {

@@ -1,5 +1,6 @@
 #include "playback/Player.h"
 
+#include "platform/log/Console.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/MediaPlayerItem.h"
@@ -115,6 +116,7 @@ void Player::setPlayer(std::shared_ptr<MediaPlayer> player) {
 }
 
 void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
+    failureReported_ = false;
     stop();
     setPlayerItem(nullptr);
     lastPlayerItem_.reset();
@@ -136,6 +138,7 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
     setState(PlayerManagerState::loading);
     std::shared_ptr<MediaAsset> asset = MediaAsset::assetWithURL(*url);
     if (!asset) {
+        reportFailure(QStringLiteral("not an http or https address"));
         resetNotPlayable();
         return;
     }
@@ -158,6 +161,7 @@ void Player::handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset) {
     const bool playable =
         asset->statusOfPlayable() != MediaKeyStatus::failed && asset->isPlayable();
     if (!playable) {
+        reportFailure(asset->errorDescription());
         resetNotPlayable();
         return;
     }
@@ -165,6 +169,17 @@ void Player::handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset) {
         setPlayer(std::make_shared<MediaPlayer>(output_));
     }
     setPlayerItem(MediaPlayerItem::itemWithAsset(asset));
+}
+
+void Player::reportFailure(const QString& reason) {
+    if (failureReported_) {
+        return;
+    }
+    failureReported_ = true;
+    Console::log(QStringLiteral("Stream failed: ") +
+                 (reason.isEmpty() ? QStringLiteral("no reason given") : reason) +
+                 QStringLiteral(" - ") +
+                 (radioURL_ ? radioURL_->toString(QUrl::RemoveUserInfo) : QString()));
 }
 
 void Player::resetNotPlayable() {
@@ -284,6 +299,7 @@ void Player::observeValue(MediaPlayerItem& item, MediaItemKey key) {
             if (player_->status() == MediaStatus::readyToPlay) {
                 setState(PlayerManagerState::readyToPlay);
             } else if (player_->status() == MediaStatus::failed) {
+                reportFailure(item.errorDescription());
                 setState(PlayerManagerState::error);
             }
             break;

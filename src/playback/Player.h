@@ -103,6 +103,8 @@ private:
     void handleRadioURLChange(const std::optional<QUrl>& url);
     void handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset);
     void resetNotPlayable();
+    // One console line per address set: why its stream failed.
+    void reportFailure(const QString& reason);
     void setState(PlayerManagerState state);
     void setPlaybackState(PlayerPlaybackState state);
     void setPlayerItem(std::shared_ptr<MediaPlayerItem> item);
@@ -122,6 +124,7 @@ private:
     std::vector<quint64> itemObservers_;
     std::unique_ptr<NetworkManager> networkManager_;
     bool isConnected_ = false;
+    bool failureReported_ = false;
 
     NotificationCenter& notificationCenter_;
     quint64 reachabilityObserver_ = 0;

@@ -594,7 +594,8 @@ void RadioMainViewControllerBase::configNoiseAudio() {
         return;
     }
     QString error;
-    std::unique_ptr<AudioPlayer> player = AudioPlayer::create(*path, &error);
+    std::unique_ptr<AudioPlayer> player =
+        AudioPlayer::create(*path, &error, QStringLiteral("Tuning noise"));
     if (!player) {
         Console::log(QStringLiteral("error: ") + error);
         return;

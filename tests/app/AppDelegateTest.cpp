@@ -190,6 +190,33 @@ TEST_F(AppDelegateTest, TransportEventsActOnlyWithAStationAndStopPauses) {
     player.setRadioURL(std::nullopt);
 }
 
+// Before anything has played the player has no address: play and toggle start the tuned
+// station as the screen's play button does; pause and stop have nothing to act on.
+TEST_F(AppDelegateTest, PlayAndToggleStartATunedStationThatNeverPlayed) {
+    struct Case {
+        RemoteEvent::Subtype subtype;
+        bool withStation;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {RemoteEvent::play, true, {"playCurrentRadio"}},
+        {RemoteEvent::togglePlayPause, true, {"playCurrentRadio"}},
+        {RemoteEvent::pause, true, {}},
+        {RemoteEvent::stop, true, {}},
+        {RemoteEvent::play, false, {}},
+        {RemoteEvent::togglePlayPause, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subtype << " station " << c.withStation);
+        phone.calls.clear();
+        phone.playing = c.withStation ? station("a", "US", CurrentRadioType::fm) : nullptr;
+        delegate.handleRemoteControl(RemoteEvent::remote(c.subtype));
+        EXPECT_EQ(phone.calls, c.expected);
+        EXPECT_FALSE(player.radioURL().has_value());
+        EXPECT_EQ(player.playbackState(), PlayerPlaybackState::stopped);
+    }
+}
+
 TEST_F(AppDelegateTest, WatchPickGuardsAndRefusals) {
     ConsoleCapture console;
     const auto good = station("w", "DE", CurrentRadioType::fm);

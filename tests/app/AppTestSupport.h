@@ -32,6 +32,7 @@ public:
     void updatePlayPauseButton(bool isPlaying) override {
         calls.push_back(QStringLiteral("updatePlayPauseButton(%1)").arg(isPlaying));
     }
+    void playCurrentRadio() override { calls.push_back(QStringLiteral("playCurrentRadio")); }
 };
 
 // A badge that remembers every number set, without a bus.

@@ -36,78 +36,116 @@ QVariantMap fmRecord(const QString& name, double frequency, const QString& url) 
             {"url_resolved", url}, {"stationuuid", name},        {"frequency_FM", frequency}};
 }
 
-// playerctl, through our MPRIS service and the application delegate, to a real main screen.
-TEST(MprisRemote, PlayerctlPlayPauseAndNextReachTheScreen) {
-    test::StreamServer server(std::chrono::seconds(60));
+// A real main screen with two FM stations on a loopback stream, reached from playerctl through
+// our MPRIS service and the application delegate.
+class MprisRemote : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bundle.copyFixture(QStringLiteral("catalogue/countriesJson.json"),
+                           QStringLiteral("countriesJson.json"));
+        const QString live = server.url(QStringLiteral("/live?kbps=64")).toString();
+        bundle.write(QStringLiteral("radio_US.plist"),
+                     PropertyList::toXml(QVariantList{fmRecord("First", 88.3, live),
+                                                      fmRecord("Second", 90.1, live)}));
+        output.audioSink = QStringLiteral("fakesink sync=true");
+        player.enableArtwork = false;
+    }
+
+    void TearDown() override {
+        player.setRadioURL(std::nullopt);
+        window.setRootViewController(nullptr);
+    }
+
+    // Shows the screen, then connects the desktop's media controls to it.
+    void start(bool autoPlay) {
+        defaults.defaults().setObject(QStringLiteral("IS_AUTOPLAY"), autoPlay);
+        screen = std::make_unique<RadioMainViewController>(data, manager, defaults.defaults());
+        window.resize(390, 844);
+        window.setRootViewController(screen.get());
+        window.makeKeyAndVisible();
+        link = std::make_unique<TunerMainScreenLink>(*screen);
+        AppDelegate::Links links;
+        links.mainScreen = [this](MainScreenKind) -> MainScreenLink* { return link.get(); };
+        delegate = std::make_unique<AppDelegate>(data, defaults.defaults(), manager, badge, links);
+        ASSERT_TRUE(service.start());
+        ApplicationShell::connectRemoteCommands(commands, *delegate, &context);
+        busName = service.registeredName().mid(QStringLiteral("org.mpris.MediaPlayer2.").size());
+    }
+
+    void playerctl(const QString& command) {
+        test::runServingEvents(QStringLiteral("playerctl"), {"-p", busName, command});
+    }
+
+    test::StreamServer server{std::chrono::seconds(60)};
     test::ScopedDefaults defaults;
     test::ScopedBundle bundle;
     test::ScopedStore store;  // the screen's first load writes the widget record
-    bundle.copyFixture(QStringLiteral("catalogue/countriesJson.json"),
-                       QStringLiteral("countriesJson.json"));
-    const QString live = server.url(QStringLiteral("/live?kbps=64")).toString();
-    bundle.write(QStringLiteral("radio_US.plist"),
-                 PropertyList::toXml(
-                     QVariantList{fmRecord("First", 88.3, live), fmRecord("Second", 90.1, live)}));
-    defaults.defaults().setObject(QStringLiteral("IS_AUTOPLAY"), true);
-
-    DataShared data(defaults.defaults(), bundle.bundle(), HapticFeedback::shared());
+    DataShared data{defaults.defaults(), bundle.bundle(), HapticFeedback::shared()};
     NotificationCenter notifications;
     MediaOutput output;
-    output.audioSink = QStringLiteral("fakesink sync=true");
-    Player player(output, std::make_shared<FakeReachability>(reachability::kReachable),
-                  notifications);
-    player.enableArtwork = false;
-    PlayerManager manager(player);
-    RadioMainViewController screen(data, manager, defaults.defaults());
+    Player player{output, std::make_shared<FakeReachability>(reachability::kReachable),
+                  notifications};
+    PlayerManager manager{player};
+    std::unique_ptr<RadioMainViewController> screen;
     Window window;
-    window.resize(390, 844);
-    window.setRootViewController(&screen);
-    window.makeKeyAndVisible();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
-    ASSERT_EQ(screen.currentRadioPlaying->name, "First");
-    // Stepping starts from the tick under the needle, so the start-up scroll must have ended.
-    ASSERT_TRUE(test::waitUntilDialStill(*screen.collectionview));
-
-    TunerMainScreenLink link(screen);
-    AppDelegate::Links links;
-    links.mainScreen = [&link](MainScreenKind) -> MainScreenLink* { return &link; };
+    std::unique_ptr<TunerMainScreenLink> link;
     test::RecordingBadge badge;
-    AppDelegate delegate(data, defaults.defaults(), manager, badge, links);
-
+    std::unique_ptr<AppDelegate> delegate;
     ManualClock clock;
-    NowPlayingInfoCenter center(clock);
+    NowPlayingInfoCenter center{clock};
     RemoteCommandCenter commands;
     test::TempFolder folder;
-    MprisService service(center, commands, QDBusConnection::sessionBus(),
-                         folder.filePath(QStringLiteral("art")));
-    ASSERT_TRUE(service.start());
+    MprisService service{center, commands, QDBusConnection::sessionBus(),
+                         folder.filePath(QStringLiteral("art"))};
     QObject context;
-    ApplicationShell::connectRemoteCommands(commands, delegate, &context);
-    const QString name =
-        service.registeredName().mid(QStringLiteral("org.mpris.MediaPlayer2.").size());
+    QString busName;
+};
 
-    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "play-pause"});
+TEST_F(MprisRemote, PlayerctlPlayPauseAndNextReachTheScreen) {
+    start(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
+    ASSERT_EQ(screen->currentRadioPlaying->name, "First");
+    // Stepping starts from the tick under the needle, so the start-up scroll must have ended.
+    ASSERT_TRUE(test::waitUntilDialStill(*screen->collectionview));
+
+    playerctl(QStringLiteral("play-pause"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
     EXPECT_EQ(player.playbackState(), PlayerPlaybackState::paused);
-    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "play-pause"});
+    playerctl(QStringLiteral("play-pause"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 5000));
 
-    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "next"});
+    playerctl(QStringLiteral("next"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen.currentRadioPlaying && screen.currentRadioPlaying->name == "Second"; },
+        [&] {
+            return screen->currentRadioPlaying && screen->currentRadioPlaying->name == "Second";
+        },
         5000));
     EXPECT_EQ(manager.station()->name, "Second");
-    ASSERT_TRUE(test::waitUntilDialStill(*screen.collectionview));
-    EXPECT_EQ(screen.indexPathSelected, (IndexPath{96, 0}));
+    ASSERT_TRUE(test::waitUntilDialStill(*screen->collectionview));
+    EXPECT_EQ(screen->indexPathSelected, (IndexPath{96, 0}));
 
-    test::runServingEvents(QStringLiteral("playerctl"), {"-p", name, "previous"});
+    playerctl(QStringLiteral("previous"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen.currentRadioPlaying && screen.currentRadioPlaying->name == "First"; },
+        [&] { return screen->currentRadioPlaying && screen->currentRadioPlaying->name == "First"; },
         5000));
-    ASSERT_TRUE(test::waitUntilDialStill(*screen.collectionview));
-    EXPECT_EQ(screen.indexPathSelected, (IndexPath{78, 0}));
-    player.setRadioURL(std::nullopt);
-    window.setRootViewController(nullptr);
+    ASSERT_TRUE(test::waitUntilDialStill(*screen->collectionview));
+    EXPECT_EQ(screen->indexPathSelected, (IndexPath{78, 0}));
+}
+
+// Without auto-play the tuned station waits for the user; the desktop's play starts it as the
+// play button would, and play-pause then toggles it.
+TEST_F(MprisRemote, PlayAtLaunchStartsTheTunedStation) {
+    start(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->currentRadioPlaying != nullptr; }, 5000));
+    ASSERT_FALSE(player.radioURL().has_value());
+
+    playerctl(QStringLiteral("play"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 10000));
+    ASSERT_NE(manager.station(), nullptr);
+    EXPECT_EQ(manager.station()->name, screen->currentRadioPlaying->name);
+    playerctl(QStringLiteral("play-pause"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
+    EXPECT_EQ(player.playbackState(), PlayerPlaybackState::paused);
 }
 
 }  // namespace

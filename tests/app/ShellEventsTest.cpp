@@ -52,17 +52,22 @@ TEST(MediaKeyFilterTest, MediaKeysBecomeRemoteEventsOnceAndOtherKeysPass) {
     EXPECT_EQ(subtypes, expected);
 }
 
-TEST(TerminationSignalsTest, SigtermAndSigintArriveOnTheMainLoop) {
+TEST(TerminationSignalsTest, SigtermSigintAndSighupArriveOnTheMainLoop) {
     TerminationSignals signalsCaught;
     ASSERT_TRUE(signalsCaught.isInstalled());
     QSignalSpy spy(&signalsCaught, &TerminationSignals::terminationRequested);
-    ::raise(SIGTERM);
-    ::raise(SIGINT);
+    const std::vector<int> sent{SIGTERM, SIGINT, SIGHUP};
+    for (int signalNumber : sent) {
+        ::raise(signalNumber);
+    }
     // Nothing runs inside the handler: the report waits for the event loop.
     EXPECT_EQ(spy.count(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 2000));
-    EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
-    EXPECT_EQ(spy.at(1).at(0).toInt(), SIGINT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 3; }, 2000));
+    std::vector<int> received;
+    for (const QList<QVariant>& call : spy) {
+        received.push_back(call.at(0).toInt());
+    }
+    EXPECT_EQ(received, sent);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/haptics/HapticFeedback.h"
 #include "platform/log/Console.h"
 #include "support/BinaryPlistWriter.h"
+#include "support/StoreTestHelpers.h"
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace vellaro {
 namespace {
@@ -111,7 +113,69 @@ TEST_F(DataSharedTest, LargeGarbageFilesGiveEmptyResults) {
     EXPECT_TRUE(data.loadStationsFM().empty());
     EXPECT_TRUE(data.loadStationsDAB().empty());
     EXPECT_TRUE(data.loadTowers().empty());
-    EXPECT_EQ(console.lines().size(), 1);  // the DAB+ parse error
+    // One line for each file, naming it.
+    const QStringList lines = console.lines();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\u201cradio_US.plist\u201d")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\u201cDAB_US.json\u201d")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("\u201cTowerData_US.plist\u201d")));
+}
+
+// A catalogue file that is there but cannot be read gives the empty result and one line that
+// names the file and says why; a missing file or one of another shape stays silent.
+TEST_F(DataSharedTest, UnreadableCatalogueFilesAreNamedOnTheConsole) {
+    setCountry(QStringLiteral("DE"));
+    struct Case {
+        const char* file;
+        QByteArray content;
+        bool readable;
+        const char* reason;  // none: no line
+        std::function<bool(DataShared&)> loadsNothing;
+    };
+    const auto fm = [](DataShared& d) { return d.loadStationsFM().empty(); };
+    const auto dab = [](DataShared& d) { return d.loadStationsDAB().empty(); };
+    const auto towers = [](DataShared& d) { return d.loadTowers().empty(); };
+    const auto country = [](DataShared& d) { return d.countryNameForCode("DE").isEmpty(); };
+    const QByteArray plistArray = "<plist version=\"1.0\"><array></array></plist>";
+    const Case cases[] = {
+        {"radio_DE.plist", "<plist><array><dict>", true, "not a property list", fm},
+        {"radio_DE.plist", plistArray, false, "Permission denied", fm},
+        {"radio_DE.plist", "<plist version=\"1.0\"><dict></dict></plist>", true, nullptr, fm},
+        {"TowerData_DE.plist", "bplist00garbage", true, "not a property list", towers},
+        {"TowerData_DE.plist", plistArray, false, "Permission denied", towers},
+        {"DAB_DE.json", "[{\"url_resolved\": ", true, "", dab},
+        {"DAB_DE.json", "[]", false, "Permission denied", dab},
+        {"DAB_DE.json", "{}", true, nullptr, dab},
+        {"countriesJson.json", "[", true, "", country},
+        {"countriesJson.json", "[]", false, "Permission denied", country},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " readable " << c.readable);
+        const QString path = bundle.root() + QLatin1Char('/') + QLatin1String(c.file);
+        bundle.write(QLatin1String(c.file), c.content);
+        if (!c.readable) {
+            QFile::setPermissions(path, QFile::WriteOwner);
+        }
+        ConsoleCapture console;
+        {
+            test::ScopedPermissionChecks checks;
+            ASSERT_TRUE(checks.active());
+            EXPECT_TRUE(c.loadsNothing(data));
+        }
+        const QStringList lines = console.lines();
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines[0].startsWith(
+                QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read: ")
+                    .arg(QLatin1String(c.file))))
+                << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(QLatin1String(c.reason))) << lines[0].toStdString();
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(DataSharedTest, StationAndTowerFilesThatExpandWithoutBoundGiveEmptyListsAtOnce) {

@@ -1,14 +1,17 @@
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/json/JsonFile.h"
+#include "platform/log/Console.h"
 #include "platform/plist/PropertyList.h"
 #include "support/BinaryPlistWriter.h"
 #include "support/TestEnvironment.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 
 #include <sys/resource.h>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,55 @@ TEST(UserDefaultsTest, TypedReadsWithDefaultsAndPersistence) {
     EXPECT_TRUE(reopened.boolForKey("FLAG"));
     EXPECT_FALSE(reopened.hasKey("GONE"));
     EXPECT_EQ(reopened.doubleForKey("TEXT"), 0);
+}
+
+// Settings that cannot be read are kept aside under a dated name with one console line; the
+// program starts from its defaults in a clean file. Readable files are left alone.
+TEST(UserDefaultsTest, UnreadableFileIsKeptAsideAndTheDefaultsStartAfresh) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool keptAside;
+    };
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i) {
+        binary[i] = char((i * 7919) % 251);
+    }
+    const Case cases[] = {
+        {"binary garbage", binary, true},
+        {"unclosed section", "[General\nIS_AUTOPLAY=true\n", true},
+        {"readable", "[General]\nIS_AUTOPLAY=true\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const QString path = folder.write("vellaro.conf", c.content);
+        ConsoleCapture console;
+        {
+            UserDefaults defaults(path);
+            EXPECT_EQ(defaults.boolForKey("IS_AUTOPLAY"), !c.keptAside);
+            defaults.setObject("CURRENTCOUNTRYCODE", "DE");
+        }
+        const QStringList aside =
+            QDir(folder.path()).entryList({QStringLiteral("vellaro.conf.unreadable-*")});
+        if (!c.keptAside) {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_TRUE(console.lines().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(aside[0].contains(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        QFile kept(folder.filePath(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.content);
+        ASSERT_EQ(console.lines().size(), 1);
+        EXPECT_TRUE(console.lines()[0].contains(path));
+        EXPECT_TRUE(console.lines()[0].contains(aside[0]));
+        // The new file holds only what was written since.
+        QFile fresh(path);
+        ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fresh.readAll().trimmed(), QByteArray("[General]\nCURRENTCOUNTRYCODE=DE"));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "platform/audiosession/AudioSession.h"
 #include "platform/audiosession/PulseAudioSessionSource.h"
+#include "platform/media/MediaAsset.h"
+#include "platform/media/MediaOutput.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaPlayerItem.h"
+#include "platform/sound/AudioPlayer.h"
 #include "support/PrivateSoundServer.h"
+#include "support/StreamServer.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -55,6 +62,65 @@ struct Recorded {
 
 QString routeUid(const AudioSessionRouteDescription& route) {
     return route.outputs.isEmpty() ? QString() : route.outputs.first().uid;
+}
+
+// The station and the tuning noise reach the sound server under the program's name and icon,
+// with the role "music"; the noise keeps its own name whatever its file's tags say.
+TEST(SoundStreams, CarryTheProgramsNameIconAndRole) {
+    test::TempFolder folder;
+    PrivateSoundServer server(folder.path());
+    ASSERT_TRUE(server.ready()) << "no private PulseAudio server";
+    qputenv("PULSE_SERVER", server.address().toUtf8());
+    qunsetenv("VELLARO_AUDIO_SINK");
+
+    QString error;
+    std::unique_ptr<AudioPlayer> noise =
+        AudioPlayer::create(QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) +
+                                QStringLiteral("/sounds/radioScanner_Noise.m4a"),
+                            &error, QStringLiteral("Tuning noise"));
+    ASSERT_NE(noise, nullptr) << error.toStdString();
+    noise->setNumberOfLoops(-1);
+    noise->play();
+
+    test::StreamServer streams(std::chrono::seconds(60));
+    MediaOutput output;
+    output.audioSink = QStringLiteral("autoaudiosink");
+    MediaPlayer radio(output);
+    radio.replaceCurrentItem(
+        MediaPlayerItem::itemWithAsset(MediaAsset::assetWithURL(streams.url("/live.mp3"))));
+    radio.play();
+
+    // (While it negotiates, the sink briefly opens probe streams of its own.)
+    QStringList ours;
+    QString all;
+    const bool bothShown = QTest::qWaitFor(
+        [&] {
+            all = server.pactl({"list", "sink-inputs"});
+            ours.clear();
+            for (const QString& input : all.split(QStringLiteral("Sink Input #"))) {
+                if (!input.contains(QStringLiteral("media.name = \"pulsesink probe\"")) &&
+                    input.contains(QStringLiteral("Properties:"))) {
+                    ours << input;
+                }
+            }
+            return ours.size() == 2 &&
+                   all.contains(QStringLiteral("media.name = \"Tuning noise\""));
+        },
+        kDeadlineMs);
+    qunsetenv("PULSE_SERVER");
+    ASSERT_TRUE(bothShown) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("audiotest"))) << all.toStdString();
+    for (const QString& input : ours) {
+        SCOPED_TRACE(input.toStdString());
+        EXPECT_TRUE(input.contains(QStringLiteral("application.name = \"Vellaro\"")));
+        EXPECT_TRUE(input.contains(QStringLiteral("application.icon_name = \"vellaro\"")));
+        EXPECT_TRUE(input.contains(QStringLiteral("media.role = \"music\"")));
+    }
+    // The noise keeps its name while it loops (its file's tags would rename it).
+    QTest::qWait(2500);
+    all = server.pactl({"list", "sink-inputs"});
+    EXPECT_TRUE(all.contains(QStringLiteral("media.name = \"Tuning noise\"")));
+    EXPECT_FALSE(all.contains(QStringLiteral("audiotest"))) << all.toStdString();
 }
 
 TEST(PulseAudioSessionSource, FollowsTheSinksOfARealSoundServer) {

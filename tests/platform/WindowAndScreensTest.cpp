@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vellaro {
@@ -178,6 +181,137 @@ TEST_F(AlertFixture, SheetOpensAsPopoverAboveItsAnchorOnTablets) {
             EXPECT_GT(cardInWindow.top(), 844 / 2);  // at the bottom of the window
         }
         ASSERT_TRUE(sheet->tapAction(QStringLiteral("Cancel")));
+        QTRY_VERIFY(root.presentedViewController() == nullptr);
+    }
+}
+
+// Where a label's whole text can be read: its rectangle lies inside the window, either in
+// full or by scrolling its scroll area, whose visible part is inside the window.
+void expectReadable(QWidget* label, QWidget* window) {
+    ASSERT_NE(label, nullptr);
+    const QRect windowRect = window->rect();
+    QScrollArea* scroller = nullptr;
+    for (QWidget* w = label->parentWidget(); w != nullptr && scroller == nullptr;
+         w = w->parentWidget()) {
+        scroller = qobject_cast<QScrollArea*>(w);
+    }
+    ASSERT_NE(scroller, nullptr);
+    QWidget* viewport = scroller->viewport();
+    const QRect visible(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    EXPECT_TRUE(windowRect.contains(visible))
+        << "visible part " << visible.y() << "+" << visible.height();
+    EXPECT_GT(visible.height(), 0);
+    EXPECT_LE(label->width(), viewport->width());
+    // The label's height for its width, all of it within the scrollable content.
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    const QRect inContent(label->mapTo(scroller->widget(), QPoint(0, 0)), label->size());
+    QScrollBar* bar = scroller->verticalScrollBar();
+    EXPECT_GE(bar->maximum() + viewport->height(), inContent.bottom() + 1);
+    if (inContent.height() <= visible.height() && bar->maximum() == 0) {
+        const QRect shown(label->mapTo(window, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(windowRect.contains(shown));
+    }
+}
+
+// Every alert and sheet fits or scrolls, on a phone and on a tablet: the title and the whole
+// message can be read and every button is on the screen or can be scrolled to.
+TEST_F(AlertFixture, LongMessagesAndManyActionsFitOrScroll) {
+    QString countries;
+    for (int i = 0; i < 67; ++i) {
+        countries += QStringLiteral("The Country Number %1\n").arg(i);
+    }
+    struct Case {
+        const char* name;
+        QSize window;
+        UserInterfaceIdiom idiom;
+        AlertControllerStyle style;
+        QString message;
+        int actions;
+    };
+    const QString shortMessage = QStringLiteral(
+        "Cannot tune in to any radio stations. No radio stations found on the DAB+ "
+        "broadcasting system");
+    const Case cases[] = {
+        {"phone, short",
+         {390, 844},
+         UserInterfaceIdiom::phone,
+         AlertControllerStyle::alert,
+         shortMessage,
+         1},
+        {"phone, country list",
+         {390, 844},
+         UserInterfaceIdiom::phone,
+         AlertControllerStyle::alert,
+         QStringLiteral("DAB+ is not supported in Austria. We are supporting the following "
+                        "countries and regions:\n") +
+             countries,
+         1},
+        {"small phone, country list",
+         {320, 568},
+         UserInterfaceIdiom::phone,
+         AlertControllerStyle::alert,
+         countries,
+         2},
+        {"tablet, country list",
+         {1024, 740},
+         UserInterfaceIdiom::pad,
+         AlertControllerStyle::alert,
+         countries,
+         1},
+        {"phone sheet, many stations",
+         {390, 844},
+         UserInterfaceIdiom::phone,
+         AlertControllerStyle::actionSheet,
+         shortMessage,
+         40},
+        {"tablet sheet, many stations",
+         {1024, 740},
+         UserInterfaceIdiom::pad,
+         AlertControllerStyle::actionSheet,
+         countries,
+         40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device::current().setUserInterfaceIdiom(c.idiom);
+        window.resize(c.window);
+        auto* alert = new AlertController(QStringLiteral("Not Found Radio"), c.message, c.style);
+        for (int i = 1; i < c.actions; ++i) {
+            alert->addAction(
+                {QStringLiteral("Station %1").arg(i), AlertActionStyle::defaultStyle, nullptr});
+        }
+        const QString last = c.style == AlertControllerStyle::alert ? QStringLiteral("OK")
+                                                                    : QStringLiteral("Cancel");
+        alert->addAction({last,
+                          c.style == AlertControllerStyle::alert ? AlertActionStyle::destructive
+                                                                 : AlertActionStyle::cancel,
+                          nullptr});
+        root.present(alert, false);
+        QCoreApplication::processEvents();
+        QWidget* card = alert->view()->findChild<QWidget*>(QStringLiteral("alertCard"));
+        ASSERT_NE(card, nullptr);
+        const QRect cardRect(card->mapTo(&window, QPoint(0, 0)), card->size());
+        EXPECT_TRUE(window.rect().contains(cardRect))
+            << "card " << cardRect.y() << "+" << cardRect.height();
+        expectReadable(alert->view()->findChild<QLabel*>(QStringLiteral("alertTitle")), &window);
+        expectReadable(alert->view()->findChild<QLabel*>(QStringLiteral("alertMessage")), &window);
+        // The last action is on the screen, at its full height, or its list scrolls to it.
+        QPushButton* lastButton = alert->buttonForAction(last);
+        ASSERT_NE(lastButton, nullptr);
+        EXPECT_GE(lastButton->height(), lastButton->sizeHint().height());
+        QScrollArea* actions =
+            qobject_cast<QScrollArea*>(lastButton->parentWidget()->parentWidget()->parentWidget());
+        if (actions != nullptr) {
+            actions->ensureWidgetVisible(lastButton, 0, 0);
+        }
+        const QRect lastRect(lastButton->mapTo(&window, QPoint(0, 0)), lastButton->size());
+        EXPECT_TRUE(window.rect().contains(lastRect)) << "button " << lastRect.y();
+        if (actions != nullptr) {
+            const QRect visible(actions->viewport()->mapTo(&window, QPoint(0, 0)),
+                                actions->viewport()->size());
+            EXPECT_TRUE(visible.contains(lastRect));
+        }
+        ASSERT_TRUE(alert->tapAction(last));
         QTRY_VERIFY(root.presentedViewController() == nullptr);
     }
 }

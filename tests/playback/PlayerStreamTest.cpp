@@ -1,3 +1,4 @@
+#include "platform/log/Console.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/MediaPlayerItem.h"
 #include "playback/PlaybackTestSupport.h"
@@ -74,6 +75,8 @@ struct AddressCase {
     bool audio;
     // Not playable drops the media player; a media player that fails keeps everything.
     bool dropsPlayer = false;
+    // What the one console line of a failure says.
+    const char* reason = nullptr;
 };
 
 TEST_F(PlayerStreamTest, EachKindOfAddressEndsInItsState) {
@@ -81,18 +84,21 @@ TEST_F(PlayerStreamTest, EachKindOfAddressEndsInItsState) {
         {"mp3", [] { return server->url("/a?fmt=mp3"); }, S::loadingFinished, true},
         {"aac", [] { return server->url("/a?fmt=aac"); }, S::loadingFinished, true},
         {"mp3 with burst", [] { return server->url("/a?burst=65536"); }, S::loadingFinished, true},
-        {"404", [] { return server->url("/a?status=404"); }, S::error, false, true},
-        {"500", [] { return server->url("/a?status=500"); }, S::error, false, true},
-        {"web page", [] { return server->url("/a?html=1"); }, S::error, false, true},
+        {"404", [] { return server->url("/a?status=404"); }, S::error, false, true, "(HTTP 404)"},
+        {"500", [] { return server->url("/a?status=500"); }, S::error, false, true, "(HTTP 500)"},
+        {"web page", [] { return server->url("/a?html=1"); }, S::error, false, true, "text/html"},
         {"web page declared as audio", [] { return server->url("/a?html=1&type=audio/mpeg"); },
-         S::error, false},
-        {"refused", [] { return StreamServer::refusedUrl(); }, S::error, false, true},
+         S::error, false, false, ""},
+        {"refused", [] { return StreamServer::refusedUrl(); }, S::error, false, true,
+         "Connection refused"},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ConsoleCapture console;
         rig.delegate.clear();
         const quint64 before = rig.buffers();
-        rig.player->setRadioURL(c.url());
+        const QUrl url = c.url();
+        rig.player->setRadioURL(url);
         EXPECT_EQ(rig.player->state(), S::loading);
         ASSERT_TRUE(reaches(c.finalState));
         EXPECT_EQ(rig.delegate.states.front(), S::loading);
@@ -107,6 +113,16 @@ TEST_F(PlayerStreamTest, EachKindOfAddressEndsInItsState) {
             EXPECT_EQ(rig.player->playerItem() == nullptr, c.dropsPlayer);
             EXPECT_EQ(rig.buffers(), before);
         }
+        // A failure says why once, with the address; the retries it causes say nothing more.
+        const QStringList failures = console.lines().filter(QStringLiteral("Stream failed: "));
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(failures.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1) << console.lines().join('\n').toStdString();
+        EXPECT_TRUE(failures[0].contains(QLatin1String(c.reason))) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].endsWith(url.toString())) << failures[0].toStdString();
+        EXPECT_FALSE(failures[0].contains(QStringLiteral("no reason given")));
     }
 }
 

@@ -24,8 +24,10 @@ bool isDirectory(const QString& path) {
 ResourceBundle::ResourceBundle(QString root) : root_(std::move(root)) {}
 
 QString ResourceBundle::defaultRoot() {
+    // A folder the user names is used as it is, also when it is not there: the program says
+    // so rather than quietly reading another one.
     const QString fromEnvironment = qEnvironmentVariable("VELLARO_RESOURCES");
-    if (isDirectory(fromEnvironment)) {
+    if (!fromEnvironment.isEmpty()) {
         return QDir(fromEnvironment).absolutePath();
     }
     if (QCoreApplication::instance() != nullptr) {

@@ -14,8 +14,8 @@ class ResourceBundle {
 public:
     explicit ResourceBundle(QString root);
 
-    // VELLARO_RESOURCES, else "resources" beside the program or in its share folder,
-    // else the source tree's resources.
+    // VELLARO_RESOURCES when set (whether or not it exists), else "resources" beside the
+    // program or in its share folder, else the source tree's resources.
     static ResourceBundle& main();
     static void setMain(ResourceBundle* bundle);
     static QString defaultRoot();

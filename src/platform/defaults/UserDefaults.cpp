@@ -1,8 +1,14 @@
 #include "platform/defaults/UserDefaults.h"
 
+#include "platform/log/Console.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <atomic>
 
@@ -15,10 +21,48 @@ std::atomic<UserDefaults*>& installedDefaults() {
     return defaults;
 }
 
+// Whether the settings file is one QSettings understood: text it could open and parse. (Its
+// reader takes lines of any bytes, so binary garbage has to be recognised here.)
+bool isReadableSettingsFile(const QString& path, const QSettings& settings) {
+    if (settings.status() != QSettings::NoError) {
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0')) {
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
 }  // namespace
 
 UserDefaults::UserDefaults(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    if (!QFileInfo::exists(filePath) || isReadableSettingsFile(filePath, *settings_)) {
+        return;
+    }
+    // Unreadable settings are kept for the user to look at; the program starts from its
+    // defaults in a new file rather than writing what it understood of the old one.
+    settings_.reset();
+    const QString aside = filePath + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFile::rename(filePath, aside)) {
+        Console::log(QStringLiteral("The settings file %1 could not be read; it was kept as %2 "
+                                    "and the program starts from its defaults.")
+                         .arg(filePath, aside));
+    } else {
+        Console::log(QStringLiteral("The settings file %1 could not be read and could not be "
+                                    "moved aside; the program starts from its defaults.")
+                         .arg(filePath));
+    }
+    settings_ = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
 
 UserDefaults::~UserDefaults() {
     settings_->sync();

@@ -3,6 +3,8 @@
 #include <QString>
 
 typedef struct _GstCaps GstCaps;
+typedef struct _GstMessage GstMessage;
+typedef struct _GstElement GstElement;
 
 namespace vellaro::gst {
 
@@ -14,5 +16,14 @@ bool canHandle(const GstCaps* caps);
 
 // The HTTP user agent of every request the media layer makes.
 QString userAgent();
+
+// Labels the sound stream that the pipeline opens on the sound server with the program's name
+// and icon and the media role ("music", "event"). With keepName the stream is called mediaName
+// whatever the sound's tags (a title, a description) say; otherwise its tags name it.
+void labelSoundStream(GstElement* pipeline, const char* mediaName, const char* role, bool keepName);
+
+// The text of an error message: the error's own words, with the HTTP status when its details
+// name one.
+QString errorText(GstMessage* message);
 
 }  // namespace vellaro::gst

@@ -1,3 +1,6 @@
+// GIO comes before Qt, whose "signals" keyword would break one of its field names.
+#include <gio/gio.h>
+
 #include "platform/media/MediaAsset.h"
 
 #include "platform/media/GstRuntime.h"
@@ -102,7 +105,7 @@ void MediaAsset::loadPlayableAsync(Completion completion) {
         self_ = shared_from_this();
     }
     if (!gst::ensureInitialized()) {
-        finish(MediaKeyStatus::failed, false);
+        finish(MediaKeyStatus::failed, false, QStringLiteral("GStreamer cannot be started"));
         return;
     }
     const QByteArray uri = url_.toEncoded();
@@ -117,7 +120,8 @@ void MediaAsset::loadPlayableAsync(Completion completion) {
             }
         }
         gst_object_unref(pipeline);
-        finish(MediaKeyStatus::failed, false);
+        finish(MediaKeyStatus::failed, false,
+               QStringLiteral("No GStreamer element can read %1 addresses").arg(url_.scheme()));
         return;
     }
     GObjectClass* sourceClass = G_OBJECT_GET_CLASS(source);
@@ -145,18 +149,28 @@ void MediaAsset::loadPlayableAsync(Completion completion) {
         bus,
         [](GstBus*, GstMessage* message, gpointer data) -> GstBusSyncReply {
             const GstMessageType type = GST_MESSAGE_TYPE(message);
-            if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS) {
-                if (auto asset = static_cast<Weak*>(data)->lock()) {
-                    asset->finish(MediaKeyStatus::failed, false);
-                }
+            auto asset = static_cast<Weak*>(data)->lock();
+            if (!asset) {
+                return GST_BUS_DROP;
+            }
+            if (type == GST_MESSAGE_ERROR) {
+                // Without an HTTP answer the source only says that its stream stopped.
+                const QString text = asset->httpStatusOfAnswer() == 0 ? asset->connectionFailure()
+                                                                      : gst::errorText(message);
+                asset->finish(MediaKeyStatus::failed, false, text);
+            } else if (type == GST_MESSAGE_EOS) {
+                asset->finish(MediaKeyStatus::failed, false,
+                              QStringLiteral("The stream ended before any sound came"));
             } else if (type == GST_MESSAGE_ELEMENT &&
                        gst_message_has_name(message, "http-headers")) {
+                const GstStructure* headers = gst_message_get_structure(message);
+                guint status = 0;
+                gst_structure_get_uint(headers, "http-status-code", &status);
+                asset->noteHttpStatus(status);
                 // A declared audio format settles it before any data; anything else is
                 // recognised from the data itself.
-                if (declaresPlayableFormat(gst_message_get_structure(message))) {
-                    if (auto asset = static_cast<Weak*>(data)->lock()) {
-                        asset->finish(MediaKeyStatus::loaded, true);
-                    }
+                if (declaresPlayableFormat(headers)) {
+                    asset->finish(MediaKeyStatus::loaded, true);
                 }
             }
             return GST_BUS_DROP;
@@ -174,16 +188,61 @@ void MediaAsset::loadPlayableAsync(Completion completion) {
 
 void MediaAsset::onHaveType(GstElement*, unsigned, void* caps, void* weak) {
     if (auto asset = static_cast<std::weak_ptr<MediaAsset>*>(weak)->lock()) {
-        const bool playable = gst::canHandle(static_cast<const GstCaps*>(caps));
-        asset->finish(MediaKeyStatus::loaded, playable);
+        const auto* found = static_cast<const GstCaps*>(caps);
+        const bool playable = gst::canHandle(found);
+        QString error;
+        if (!playable) {
+            const gchar* name = found != nullptr && !gst_caps_is_empty(found)
+                                    ? gst_structure_get_name(gst_caps_get_structure(found, 0))
+                                    : "unknown";
+            error = QStringLiteral("The address gives no sound the program can play (%1)")
+                        .arg(QString::fromUtf8(name));
+        }
+        asset->finish(MediaKeyStatus::loaded, playable, error);
     }
+}
+
+void MediaAsset::noteHttpStatus(unsigned status) {
+    std::lock_guard lock(mutex_);
+    httpStatus_ = status;
+}
+
+unsigned MediaAsset::httpStatusOfAnswer() const {
+    std::lock_guard lock(mutex_);
+    return httpStatus_;
+}
+
+QString MediaAsset::connectionFailure() const {
+    // Asks the network the same way once more, briefly, to learn why (a name that does not
+    // resolve, a refused connection, no answer in time).
+    const int port = url_.port(url_.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+    GSocketClient* client = g_socket_client_new();
+    g_socket_client_set_timeout(client, kDiagnosisTimeoutSeconds);
+    GError* error = nullptr;
+    GSocketConnection* connection = g_socket_client_connect_to_host(
+        client, url_.host().toUtf8().constData(), guint16(port), nullptr, &error);
+    QString text = QStringLiteral("The server closed the connection without an answer");
+    if (error != nullptr) {
+        text = QString::fromUtf8(error->message);
+        g_error_free(error);
+    }
+    if (connection != nullptr) {
+        g_object_unref(connection);
+    }
+    g_object_unref(client);
+    return text;
+}
+
+QString MediaAsset::errorDescription() const {
+    std::lock_guard lock(mutex_);
+    return error_;
 }
 
 void MediaAsset::cancelLoading() {
     finish(MediaKeyStatus::cancelled, false);
 }
 
-void MediaAsset::finish(MediaKeyStatus status, bool playable) {
+void MediaAsset::finish(MediaKeyStatus status, bool playable, const QString& error) {
     Completion completion;
     GstElement* pipeline = nullptr;
     std::shared_ptr<MediaAsset> keepAlive;
@@ -194,6 +253,7 @@ void MediaAsset::finish(MediaKeyStatus status, bool playable) {
         }
         status_ = status;
         playable_ = playable;
+        error_ = error;
         completion = std::move(completion_);
         completion_ = nullptr;
         pipeline = pipeline_;

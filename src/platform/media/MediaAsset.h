@@ -30,19 +30,31 @@ public:
     bool isPlayable() const;
     // Stops a load in progress; its completion then runs with the status cancelled.
     void cancelLoading();
+    // Why the stream is not playable, in the words of the failure (an HTTP status, a refused
+    // connection, a name that could not be resolved); empty while none is known.
+    QString errorDescription() const;
 
     // Longest wait for the stream to answer.
     static constexpr int kProbeTimeoutSeconds = 10;
+    // Longest wait when asking once more why a stream could not be reached.
+    static constexpr int kDiagnosisTimeoutSeconds = 3;
 
 private:
     explicit MediaAsset(QUrl url);
-    void finish(MediaKeyStatus status, bool playable);
+    void finish(MediaKeyStatus status, bool playable, const QString& error = QString());
+    // Why a stream that gave no HTTP answer could not be reached.
+    QString connectionFailure() const;
+    void noteHttpStatus(unsigned status);
+    unsigned httpStatusOfAnswer() const;
     static void onHaveType(GstElement* typefind, unsigned probability, void* caps, void* self);
 
     QUrl url_;
     mutable std::mutex mutex_;
     MediaKeyStatus status_ = MediaKeyStatus::unknown;
     bool playable_ = false;
+    QString error_;
+    // The HTTP status of the answer, 0 while none came.
+    unsigned httpStatus_ = 0;
     Completion completion_;
     GstElement* pipeline_ = nullptr;
     // Keeps the asset alive while its probe runs.

@@ -122,6 +122,8 @@ bool MediaPlayer::Impl::ensurePipeline() {
     gst_pipeline_set_latency(GST_PIPELINE(playbin),
                              GstClockTime(std::chrono::nanoseconds(output.bufferDuration).count()));
     g_signal_connect(playbin, "source-setup", G_CALLBACK(&Impl::onSourceSetup), nullptr);
+    // The station's stream titles name it in the mixer, as players do.
+    gst::labelSoundStream(playbin, "Radio", "music", false);
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, &Impl::onBusMessage,
                              new BusContext{weak_from_this(), generation, playbin, playingSinceMs},
@@ -155,6 +157,7 @@ GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gp
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR:
             event.type = EventType::error;
+            event.title = gst::errorText(message);
             break;
         case GST_MESSAGE_EOS:
             event.type = EventType::endOfStream;
@@ -298,6 +301,10 @@ void MediaPlayer::Impl::handle(const Event& event) {
     switch (event.type) {
         case EventType::error:
             status = MediaStatus::failed;
+            // Later errors follow from the first, which says why.
+            if (current->errorDescription().isEmpty()) {
+                current->setErrorDescription(event.title);
+            }
             // A failed item no longer keeps up; its status says why.
             current->setPlaybackLikelyToKeepUp(false, false);
             current->setStatus(MediaStatus::failed);

@@ -74,6 +74,7 @@ void MediaPlayerItem::resetForAttach() {
     if (status_ == MediaStatus::failed) {
         status_ = MediaStatus::unknown;
     }
+    error_.clear();
     bufferEmpty_ = true;
     likelyToKeepUp_ = false;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/media/MediaTypes.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +26,8 @@ public:
     bool isPlaybackBufferEmpty() const { return bufferEmpty_; }
     bool isPlaybackLikelyToKeepUp() const { return likelyToKeepUp_; }
     const std::vector<MediaMetadataItem>& timedMetadata() const { return timedMetadata_; }
+    // Why the item failed, once its status is failed.
+    const QString& errorDescription() const { return error_; }
 
     // Observes changes of one property; the observer hears the new value through the item.
     ObserverId addObserver(MediaItemKey key, Observer observer);
@@ -35,6 +39,7 @@ private:
 
     explicit MediaPlayerItem(std::shared_ptr<MediaAsset> asset);
     void setStatus(MediaStatus status);
+    void setErrorDescription(const QString& error) { error_ = error; }
     void setPlaybackBufferEmpty(bool empty);
     void setPlaybackLikelyToKeepUp(bool likely, bool notify = true);
     void setTimedMetadata(std::vector<MediaMetadataItem> metadata);
@@ -53,6 +58,7 @@ private:
     bool bufferEmpty_ = true;
     bool likelyToKeepUp_ = false;
     std::vector<MediaMetadataItem> timedMetadata_;
+    QString error_;
     std::vector<Entry> observers_;
     ObserverId nextId_ = 1;
 };

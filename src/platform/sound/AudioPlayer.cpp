@@ -1,5 +1,7 @@
 #include "platform/sound/AudioPlayer.h"
 
+#include "platform/media/GstRuntime.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -46,7 +48,8 @@ struct AudioPlayer::State {
     }
 };
 
-std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* error) {
+std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* error,
+                                                 const QString& streamName) {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
         if (error != nullptr) {
@@ -69,6 +72,10 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* e
     g_object_set(pipeline, "uri", uri.constData(), nullptr);
     // Audio only.
     g_object_set(pipeline, "flags", 0x2 /* audio */, nullptr);
+    gst::labelSoundStream(
+        pipeline,
+        (streamName.isEmpty() ? info.completeBaseName() : streamName).toUtf8().constData(), "music",
+        true);
     const QByteArray sinkDescription = qEnvironmentVariableIsEmpty("VELLARO_AUDIO_SINK")
                                            ? QByteArray("autoaudiosink")
                                            : qgetenv("VELLARO_AUDIO_SINK");

@@ -11,8 +11,10 @@ namespace vellaro {
 // else to the default sound server.
 class AudioPlayer {
 public:
-    // None, with the reason in error, when the file cannot be read.
-    static std::unique_ptr<AudioPlayer> create(const QString& path, QString* error);
+    // None, with the reason in error, when the file cannot be read. The sound server shows the
+    // stream under streamName (the file's name when empty), whatever the file's tags say.
+    static std::unique_ptr<AudioPlayer> create(const QString& path, QString* error,
+                                               const QString& streamName = QString());
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
