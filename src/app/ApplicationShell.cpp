@@ -1,6 +1,9 @@
 #include "app/ApplicationShell.h"
 
+#include "alarm/AlarmTimerManager.h"
+#include "alarm/NotificationCenterManager.h"
 #include "app/MediaKeyFilter.h"
+#include "app/NotificationCenterScheduler.h"
 #include "app/TerminationSignals.h"
 #include "app/TunerMainScreenLink.h"
 #include "catalogue/CoreDataShared.h"
@@ -11,6 +14,7 @@
 #include "platform/remote/RemoteCommandCenter.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Device.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
 #include "playback/PlayerManager.h"
 #include "playback/WatchPlaybackSink.h"
 
@@ -77,6 +81,13 @@ AppDelegate::Links ApplicationShell::programLinks() {
         CoreDataShared::updateWidgetState(1.0f, false, false, false, Clock::shared().now(),
                                           std::nullopt, std::nullopt, 0, countryCode, 0);
     };
+    links.isAlarmCountdownRunning = [] {
+        return AlarmTimerManager::shared().alarmTimer() != nullptr;
+    };
+    // The termination warning goes through the program's notification centre.
+    static NotificationCenterScheduler scheduler(
+        []() -> NotificationCenterManager& { return NotificationCenterManager::shared(); });
+    links.notificationScheduler = &scheduler;
     return links;
 }
 
@@ -98,6 +109,8 @@ void ApplicationShell::launch() {
             [delegate] { delegate->applicationWillTerminate(); });
 
     delegate->applicationDidFinishLaunching();
+    // Notifications missed while the program was closed show now; pending ones are watched.
+    UserNotificationCenter::current();
 }
 
 }  // namespace vellaro

@@ -115,6 +115,16 @@ void ManualClock::advance(std::chrono::milliseconds by) {
     elapsedMs_ = target;
 }
 
+void ManualClock::stall(std::chrono::milliseconds by) {
+    elapsedMs_ += std::max<qint64>(0, by.count());
+    for (const auto& entry : entries_) {
+        if (entry->active && entry->dueMs < elapsedMs_) {
+            entry->dueMs = elapsedMs_;
+        }
+    }
+    advance(std::chrono::milliseconds(0));
+}
+
 void ManualClock::setNow(const QDateTime& now) {
     start_ = now.addMSecs(-elapsedMs_);
 }

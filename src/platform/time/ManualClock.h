@@ -25,6 +25,9 @@ public:
 
     // Moves time forward, firing every timer that falls due on the way.
     void advance(std::chrono::milliseconds by);
+    // Moves time forward while the main loop is busy: each timer that falls due on the way
+    // fires once, late, at the end (as Qt's timers do after a stall).
+    void stall(std::chrono::milliseconds by);
     // Runs callbacks posted to the main queue so far (and those they post).
     void runPosted();
     void setNow(const QDateTime& now);

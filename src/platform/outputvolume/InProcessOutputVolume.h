@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/outputvolume/OutputVolume.h"
+
+namespace vellaro {
+
+// An output volume that only this process sees.
+class InProcessOutputVolume final : public OutputVolume {
+public:
+    void setVolume(float volume) override;
+    float volume() const override { return volume_; }
+
+private:
+    float volume_ = 1.0F;
+};
+
+}  // namespace vellaro

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace vellaro {
+
+// The device's output volume, 0 to 1.
+class OutputVolume {
+public:
+    virtual ~OutputVolume() = default;
+    // Sets the volume (clamped to 0..1); the sound system may apply it a little later.
+    virtual void setVolume(float volume) = 0;
+    // The volume last set.
+    virtual float volume() const = 0;
+
+    // The program's output: the sound server's default sink, or an in-process value where no
+    // server runs.
+    static OutputVolume& shared();
+    // Installs an output for the whole process; nullptr restores the program's own.
+    static void setShared(OutputVolume* output);
+};
+
+}  // namespace vellaro

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/outputvolume/OutputVolume.h"
+
+#include <QString>
+
+#include <atomic>
+
+struct pa_context;
+struct pa_sink_info;
+struct pa_threaded_mainloop;
+
+namespace vellaro {
+
+// The volume of the sound server's default sink (PulseAudio or PipeWire), set through libpulse
+// on a thread of its own; the main thread never waits for the server. Without a server the
+// volume is kept in this process only, and the next setting tries the server again.
+class PulseOutputVolume final : public OutputVolume {
+public:
+    // An empty address uses the user's default server.
+    explicit PulseOutputVolume(QString serverAddress = {});
+    ~PulseOutputVolume() override;
+    PulseOutputVolume(const PulseOutputVolume&) = delete;
+    PulseOutputVolume& operator=(const PulseOutputVolume&) = delete;
+
+    void setVolume(float volume) override;
+    float volume() const override { return volume_.load(); }
+
+    // Settings the server has confirmed (for tests and diagnostics).
+    int appliedCount() const { return applied_.load(); }
+
+private:
+    static void contextStateChanged(pa_context* context, void* self);
+    static void defaultSinkRead(pa_context* context, const pa_sink_info* info, int eol, void* self);
+    static void volumeSet(pa_context* context, int success, void* self);
+
+    // With the loop locked.
+    void connectContext();
+    void applyPending();
+
+    QString serverAddress_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    std::atomic<float> volume_{1.0F};
+    std::atomic<int> applied_{0};
+    bool pending_ = false;
+};
+
+}  // namespace vellaro

@@ -1,0 +1,276 @@
+#include "alarm/AlarmTimerManager.h"
+
+#include "AlarmRecords.h"
+#include "alarm/AlarmTimerManagerDelegate.h"
+#include "alarm/WakeUpScreen.h"
+#include "platform/log/Console.h"
+#include "platform/media/MediaOutput.h"
+#include "platform/notificationcenter/NotificationCenter.h"
+#include "platform/outputvolume/InProcessOutputVolume.h"
+#include "platform/reachability/FakeReachability.h"
+#include "platform/time/ManualClock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "playback/Player.h"
+#include "playback/PlayerManager.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingDelegate : public AlarmTimerManagerDelegate {
+public:
+    void alarmTimerDidUpdate(int secondsLeft) override { heard.push_back(secondsLeft); }
+    std::vector<int> heard;
+};
+
+// Remembers every volume set.
+class RecordingVolume : public OutputVolume {
+public:
+    void setVolume(float v) override {
+        own.setVolume(v);
+        set.push_back(own.volume());
+    }
+    float volume() const override { return own.volume(); }
+    InProcessOutputVolume own;
+    std::vector<float> set;
+};
+
+class WakeUpViewController : public ViewController, public WakeUpScreen {
+public:
+    using ViewController::ViewController;
+    bool isActiving() const override { return presentingViewController() != nullptr; }
+    ViewController* wakeUpViewController() override {
+        ++asked;
+        return this;
+    }
+    int asked = 0;
+};
+
+MediaOutput silentOutput() {
+    MediaOutput output;
+    output.audioSink = QStringLiteral("fakesink sync=true");
+    return output;
+}
+
+class AlarmTimerManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defaults.defaults().setObject(AlarmTimerManager::kAlarmVolumeIncreaseKey, true);
+    }
+
+    ManagedObjectPtr alarmFor(const QString& id) {
+        return records.alarm(test::AlarmRecords::station(id, "http://127.0.0.1:9/" + id),
+                             clock.now().addSecs(3600));
+    }
+
+    test::ScopedDefaults defaults;
+    test::AlarmRecords records;
+    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(6, 0))};
+    NotificationCenter center;
+    Player player{silentOutput(), std::make_shared<FakeReachability>(reachability::kReachable),
+                  center};
+    PlayerManager playerManager{player};
+    RecordingVolume volume;
+    AlarmTimerManager alarm{clock, defaults.defaults(), playerManager, volume, center};
+    RecordingDelegate delegate;
+    ConsoleCapture console;
+};
+
+TEST_F(AlarmTimerManagerTest, ThreeSecondsReportTwoOneZeroAndFireOnTheThirdTick) {
+    const ManagedObjectPtr record = alarmFor("st-1");
+    alarm.startAlarm(record, 3);
+    alarm.delegate = &delegate;
+    EXPECT_NE(alarm.alarmTimer(), nullptr);
+    clock.advance(2s);
+    EXPECT_EQ(delegate.heard, (std::vector<int>{2, 1}));
+    EXPECT_EQ(playerManager.station(), nullptr);
+    clock.advance(1s);
+    EXPECT_EQ(delegate.heard, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(alarm.alarmTimer(), nullptr);
+    EXPECT_EQ(alarm.count, 0);
+    EXPECT_EQ(alarm.totalTimeInSecond, 0);
+    ASSERT_NE(playerManager.station(), nullptr);
+    EXPECT_EQ(playerManager.station()->radioID, "st-1");
+    EXPECT_EQ(player.radioURL(), QUrl("http://127.0.0.1:9/st-1"));
+    EXPECT_TRUE(console.contains("----count = 1 --- totalTimeInSecond = 3.0"));
+    EXPECT_TRUE(console.contains("----count = 3 --- totalTimeInSecond = 3.0"));
+    clock.advance(5s);
+    EXPECT_EQ(delegate.heard.size(), 3u);  // no ticks after firing
+}
+
+TEST_F(AlarmTimerManagerTest, StartingAgainRestartsTheCount) {
+    alarm.delegate = &delegate;
+    alarm.startAlarm(alarmFor("old"), 5);
+    clock.advance(2s);
+    alarm.startAlarm(alarmFor("new"), 3);
+    EXPECT_EQ(alarm.count, 0);
+    clock.advance(3s);
+    EXPECT_EQ(delegate.heard, (std::vector<int>{4, 3, 2, 1, 0}));
+    ASSERT_NE(playerManager.station(), nullptr);
+    EXPECT_EQ(playerManager.station()->radioID, "new");
+    EXPECT_EQ(clock.activeTimerCount(), 1);  // the ramp only
+}
+
+TEST_F(AlarmTimerManagerTest, TheRampRisesOverTwentySecondsOrJumpsToFull) {
+    struct Row {
+        const char* name;
+        bool settingAtStart;
+        bool settingAtFiring;
+        std::vector<float> volumes;
+    };
+    std::vector<float> rising;
+    for (int i = 1; i <= 20; ++i) {
+        rising.push_back(0.1F + 0.045F * static_cast<float>(i));
+    }
+    const Row rows[] = {
+        {"gradual", true, true, rising},
+        {"off", false, false, {1.0F}},
+        // No steps were set up: full volume at once, no division by zero.
+        {"switched on after arming", false, true, {1.0F}},
+        {"switched off after arming", true, false, {1.0F}},
+    };
+    for (const Row& row : rows) {
+        volume.set.clear();
+        defaults.defaults().setObject(AlarmTimerManager::kAlarmVolumeIncreaseKey,
+                                      row.settingAtStart);
+        alarm.startAlarm(alarmFor(row.name), 1);
+        defaults.defaults().setObject(AlarmTimerManager::kAlarmVolumeIncreaseKey,
+                                      row.settingAtFiring);
+        clock.advance(1s);  // fires; the volume is not touched yet
+        EXPECT_TRUE(volume.set.empty()) << row.name;
+        clock.advance(30s);
+        ASSERT_EQ(volume.set.size(), row.volumes.size()) << row.name;
+        for (std::size_t i = 0; i < row.volumes.size(); ++i) {
+            EXPECT_NEAR(volume.set[i], row.volumes[i], 1e-6) << row.name << " tick " << i + 1;
+        }
+        EXPECT_FLOAT_EQ(volume.volume(), 1.0F);
+        EXPECT_EQ(alarm.volumeTimer(), nullptr) << row.name;
+        EXPECT_EQ(clock.activeTimerCount(), 0) << row.name;
+    }
+    EXPECT_TRUE(console.contains("---Volume: 0.145"));
+    EXPECT_TRUE(console.contains("---Volume: 0.19"));
+}
+
+TEST_F(AlarmTimerManagerTest, AFiringDuringARampStartsOneFreshRamp) {
+    alarm.startAlarm(alarmFor("first"), 1);
+    clock.advance(6s + 10ms);  // fired; five ramp steps done
+    ASSERT_EQ(volume.set.size(), 5u);
+    alarm.startAlarm(alarmFor("second"), 1);
+    clock.advance(1s);
+    volume.set.clear();
+    clock.advance(40s);
+    // One ramp from the start, not two interleaved.
+    ASSERT_EQ(volume.set.size(), 20u);
+    EXPECT_NEAR(volume.set.front(), 0.145F, 1e-6);
+    EXPECT_NEAR(volume.set.back(), 1.0F, 1e-6);
+    EXPECT_TRUE(std::is_sorted(volume.set.begin(), volume.set.end()));
+}
+
+TEST_F(AlarmTimerManagerTest, TheWallClockDecidesTheFiringWhenTicksAreLateOrTheMachineSlept) {
+    alarm.delegate = &delegate;
+    // Late: the main loop was busy for 9.5 s; one late tick, then the next one is past the
+    // moment and fires although only two ticks were counted.
+    alarm.startAlarm(alarmFor("late"), 10);
+    clock.stall(9500ms);
+    EXPECT_EQ(delegate.heard, std::vector<int>{9});
+    clock.advance(1s);
+    EXPECT_EQ(delegate.heard, (std::vector<int>{9, 0}));
+    ASSERT_NE(playerManager.station(), nullptr);
+    EXPECT_EQ(playerManager.station()->radioID, "late");
+
+    // Slept: the wall clock jumped two hours with no ticks at all; the first tick fires.
+    delegate.heard.clear();
+    alarm.startAlarm(alarmFor("slept"), 3600);
+    clock.advance(1s);
+    clock.setNow(clock.now().addSecs(7200));
+    clock.advance(1s);
+    EXPECT_EQ(delegate.heard, (std::vector<int>{3599, 0}));
+    EXPECT_EQ(playerManager.station()->radioID, "slept");
+
+    // Early ticks never fire before the moment: the clock was set back a minute.
+    delegate.heard.clear();
+    alarm.startAlarm(alarmFor("early"), 3);
+    clock.setNow(clock.now().addSecs(-60));
+    clock.advance(3s);
+    EXPECT_EQ(delegate.heard, (std::vector<int>{2, 1, 1}));
+    EXPECT_NE(alarm.alarmTimer(), nullptr);
+    clock.advance(60s);
+    EXPECT_EQ(delegate.heard.back(), 0);
+    EXPECT_EQ(playerManager.station()->radioID, "early");
+}
+
+TEST_F(AlarmTimerManagerTest, ALengthOfNothingFiresAtOnce) {
+    for (const double seconds : {0.0, -5.0}) {
+        delegate.heard.clear();
+        const QString id = QStringLiteral("now%1").arg(seconds);
+        alarm.startAlarm(alarmFor(id), seconds);
+        alarm.delegate = &delegate;  // set after arming, as the main screen does
+        clock.advance(0ms);
+        EXPECT_EQ(delegate.heard, std::vector<int>{0}) << seconds;
+        EXPECT_EQ(alarm.alarmTimer(), nullptr);
+        ASSERT_NE(playerManager.station(), nullptr);
+        EXPECT_EQ(playerManager.station()->radioID, id);
+    }
+}
+
+TEST_F(AlarmTimerManagerTest, WithoutARecordNothingPlaysButTheCountdownEnds) {
+    alarm.delegate = &delegate;
+    alarm.startAlarm(alarmFor("gone"), 2);
+    alarm.alarmManagerObject = nullptr;  // the main screen cleared the alarms
+    clock.advance(2s);
+    EXPECT_EQ(delegate.heard, (std::vector<int>{1, 0}));
+    EXPECT_EQ(playerManager.station(), nullptr);
+    EXPECT_EQ(alarm.alarmTimer(), nullptr);
+}
+
+TEST_F(AlarmTimerManagerTest, TheWakeUpScreenIsPresentedOnceOverTheTopScreen) {
+    Window window;
+    window.resize(390, 844);
+    ViewController root;
+    window.setRootViewController(&root);
+    window.makeKeyAndVisible();
+    auto* over = new ViewController();
+    root.present(over, false);
+    WakeUpViewController wakeUp(&window);
+    alarm.setWakeUpScreen(&wakeUp);
+
+    alarm.startAlarm(alarmFor("first"), 1);
+    clock.advance(1s);
+    EXPECT_EQ(over->presentedViewController(), &wakeUp);
+    EXPECT_EQ(wakeUp.modalPresentationStyle(), ModalPresentationStyle::fullScreen);
+    EXPECT_TRUE(wakeUp.isActiving());
+
+    // Firing again while it shows plays the new station and presents nothing more.
+    alarm.startAlarm(alarmFor("second"), 1);
+    clock.advance(1s);
+    EXPECT_EQ(wakeUp.asked, 1);
+    EXPECT_EQ(Application::topMostViewController(&root), &wakeUp);
+    EXPECT_EQ(playerManager.station()->radioID, "second");
+    root.dismiss(false);
+}
+
+TEST_F(AlarmTimerManagerTest, FinishingForgetsTheAlarmAndPostsTheReloadOnce) {
+    int reloads = 0;
+    const auto token = center.addObserver(AlarmTimerManager::kReloadAlarmNotification, nullptr,
+                                          [&reloads](const Notification&) { ++reloads; });
+    alarm.startAlarm(alarmFor("st-9"), 1);
+    clock.advance(1s);
+    alarm.finishAlarm();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(alarm.alarmManagerObject, nullptr);
+    EXPECT_EQ(alarm.alarmRadioObject, nullptr);
+    // The station plays on.
+    ASSERT_NE(playerManager.station(), nullptr);
+    EXPECT_EQ(playerManager.station()->radioID, "st-9");
+    EXPECT_EQ(player.radioURL(), QUrl("http://127.0.0.1:9/st-9"));
+    center.removeObserver(token);
+}
+
+}  // namespace
+}  // namespace vellaro

@@ -1,0 +1,51 @@
+#include "platform/outputvolume/PulseOutputVolume.h"
+
+#include "support/PrivateSoundServer.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace vellaro {
+namespace {
+
+// The default sink's volume as pactl prints it, in percent of each channel.
+QString sinkVolume(test::PrivateSoundServer& server) {
+    return server.pactl({"get-sink-volume", "@DEFAULT_SINK@"});
+}
+
+TEST(PulseOutputVolume, SetsTheDefaultSinksVolumeOnTheServer) {
+    test::TempFolder folder;
+    test::PrivateSoundServer server(folder.path());
+    ASSERT_TRUE(server.ready());
+    PulseOutputVolume output(server.address());
+    const struct {
+        float volume;
+        const char* percent;
+    } rows[] = {{0.145F, "15%"}, {0.5F, "50%"}, {1.0F, "100%"}, {1.7F, "100%"}, {-1.0F, "0%"}};
+    int applied = 0;
+    for (const auto& row : rows) {
+        output.setVolume(row.volume);
+        QTRY_COMPARE_WITH_TIMEOUT(output.appliedCount(), applied + 1, 10000);
+        applied = output.appliedCount();
+        const QString shown = sinkVolume(server);
+        EXPECT_TRUE(shown.contains(QStringLiteral(" %1 ").arg(row.percent)))
+            << row.volume << ": " << shown.toStdString();
+        EXPECT_FLOAT_EQ(output.volume(), std::clamp(row.volume, 0.0F, 1.0F));
+    }
+}
+
+TEST(PulseOutputVolume, WithoutAServerTheVolumeStaysInTheProcess) {
+    test::TempFolder folder;
+    PulseOutputVolume output("unix:" + folder.filePath("no-server"));
+    output.setVolume(0.3F);
+    QTest::qWait(300);
+    EXPECT_FLOAT_EQ(output.volume(), 0.3F);
+    EXPECT_EQ(output.appliedCount(), 0);
+    output.setVolume(0.6F);  // tries again, no harm
+    EXPECT_FLOAT_EQ(output.volume(), 0.6F);
+}
+
+}  // namespace
+}  // namespace vellaro
