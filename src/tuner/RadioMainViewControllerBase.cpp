@@ -1,5 +1,6 @@
 #include "tuner/RadioMainViewControllerBase.h"
 
+#include "alarm/SleepManager.h"
 #include "catalogue/DataShared.h"
 #include "components/morphing/ZKMorphingLabel.h"
 #include "platform/bundle/ResourceBundle.h"
@@ -50,6 +51,9 @@ RadioMainViewControllerBase::RadioMainViewControllerBase(DataShared& data,
     : ViewController(parent), data_(data), playerManager_(playerManager), defaults_(defaults) {}
 
 RadioMainViewControllerBase::~RadioMainViewControllerBase() {
+    if (sleepManager().delegate == this) {
+        sleepManager().delegate = nullptr;
+    }
     if (playerManager_.delegate() == this) {
         playerManager_.setDelegate(nullptr);
     }
@@ -61,6 +65,7 @@ void RadioMainViewControllerBase::viewDidLoad() {
     ViewController::viewDidLoad();
     prepareForLoad();
     playerManager_.setDelegate(this);
+    sleepManager().delegate = this;
     resetWidgetData();
     configNoiseAudio();
     if (connectingToCountryView) {
@@ -78,6 +83,7 @@ void RadioMainViewControllerBase::viewDidLoad() {
     applyScreenSizeLayout();
     dialTables.build();
     if (sleepStopBGView) {
+        setUpSleepStopPanel();
         sleepStopBGView->hide();
     }
     if (alarmStopBGView) {
@@ -117,6 +123,7 @@ void RadioMainViewControllerBase::connectControls() {
         connect(playPauseButton, &QAbstractButton::clicked, this, [this] { playPauseTapped(); });
     }
     connectBandAndStepControls();
+    connectSleepControls();
 }
 
 // ---- station lists and monitor ----
@@ -688,6 +695,7 @@ void RadioMainViewControllerBase::handlePlaybackState(PlayerPlaybackState state)
     switch (state) {
         case PlayerPlaybackState::playing:
             Console::log(QStringLiteral("playing"));
+            restoreVolumeAfterSleep();
             break;
         case PlayerPlaybackState::paused:
             Console::log(QStringLiteral("paused"));

@@ -42,6 +42,7 @@ protected:
     double dialSideInset() const override;
     bool hidesDabMarkWhenStarting() const override { return false; }
     void showDabLine(const QString& text) override;
+    void setSleepAlarmButtonImages(const QString& sleepImage, const QString& alarmImage) override;
 
 private:
     std::unique_ptr<Ui::RadioMainViewController_iPad> ui_;
