@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Toast.h"
+#include "tuner/RadioMainViewController_iPad.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,30 @@ TEST_F(SleepFixture, ALengthPickedAfterThePlayingStationWentStartsNothing) {
     QTest::qWait(50);
     EXPECT_FALSE(sleep.isCounting());
     EXPECT_FALSE(rig.screen->isSleep);
+}
+
+TEST(TabletSleepLook, ActionImagesGoToTheIconViews) {
+    MainScreenRig rig;
+    rig.writeStations({stationRecord("Alpha FM", "FM", 88.3, "http://127.0.0.1:9/a", "a")});
+    RadioMainViewController_iPad tablet(*rig.data, *rig.manager, rig.defaults.defaults());
+    Window window;
+    window.resize(1024, 740);
+    window.setRootViewController(&tablet);
+    window.makeKeyAndVisible();
+    for (const bool on : {true, false}) {
+        tablet.isSleep = on;
+        tablet.isAlarm = on;
+        tablet.updateSleepAlarmButtons();
+        const QString state = on ? QStringLiteral("On") : QStringLiteral("Off");
+        EXPECT_EQ(tablet.sleepIconImageView->imageName(), "buttonActionImage_Sleep_" + state);
+        EXPECT_EQ(tablet.alarmIconImageView->imageName(), "buttonActionImage_Alarm_" + state);
+        EXPECT_EQ(tablet.sleepButton_Image->imageName(), "bgButton_Sleep_" + state);
+        EXPECT_EQ(tablet.alarmButton_Image->imageName(), "bgButton_Alarm_" + state);
+        EXPECT_EQ(tablet.volumeSleepView->isHidden(), !on);
+        EXPECT_EQ(tablet.alarmUnderButton_Label->text(), QStringLiteral("ALARM"));
+        EXPECT_EQ(tablet.sleepUnderButton_Label->text(), QStringLiteral("SLEEP"));
+    }
+    window.setRootViewController(nullptr);
 }
 
 }  // namespace
