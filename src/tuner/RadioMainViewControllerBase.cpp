@@ -1,5 +1,6 @@
 #include "tuner/RadioMainViewControllerBase.h"
 
+#include "alarm/SleepManager.h"
 #include "catalogue/DataShared.h"
 #include "components/morphing/ZKMorphingLabel.h"
 #include "platform/bundle/ResourceBundle.h"
@@ -55,6 +56,9 @@ RadioMainViewControllerBase::RadioMainViewControllerBase(DataShared& data,
     : ViewController(parent), data_(data), playerManager_(playerManager), defaults_(defaults) {}
 
 RadioMainViewControllerBase::~RadioMainViewControllerBase() {
+    if (sleepManager().delegate == this) {
+        sleepManager().delegate = nullptr;
+    }
     if (playerManager_.delegate() == this) {
         playerManager_.setDelegate(nullptr);
     }
@@ -66,6 +70,7 @@ void RadioMainViewControllerBase::viewDidLoad() {
     ViewController::viewDidLoad();
     prepareForLoad();
     playerManager_.setDelegate(this);
+    sleepManager().delegate = this;
     resetWidgetData();
     configNoiseAudio();
     if (connectingToCountryView) {
@@ -83,6 +88,7 @@ void RadioMainViewControllerBase::viewDidLoad() {
     applyScreenSizeLayout();
     dialTables.build();
     if (sleepStopBGView) {
+        setUpSleepStopPanel();
         sleepStopBGView->hide();
     }
     if (alarmStopBGView) {
@@ -197,6 +203,7 @@ void RadioMainViewControllerBase::connectControls() {
     connectBandAndStepControls();
     connectFavoriteControls();
     connectCountryControls();
+    connectSleepControls();
 }
 
 // ---- station lists and monitor ----
@@ -772,6 +779,7 @@ void RadioMainViewControllerBase::handlePlaybackState(PlayerPlaybackState state)
     switch (state) {
         case PlayerPlaybackState::playing:
             Console::log(QStringLiteral("playing"));
+            restoreVolumeAfterSleep();
             break;
         case PlayerPlaybackState::paused:
             Console::log(QStringLiteral("paused"));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "alarm/SelectRadioDelegate.h"
+#include "alarm/SleepManagerDelegate.h"
 #include "catalogue/RadioObject.h"
 #include "platform/sound/AudioPlayer.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/IndexPath.h"
@@ -36,6 +39,7 @@ class DataShared;
 class ImageView;
 class MarqueeLabel;
 class PlayerManager;
+class SleepManager;
 class UserDefaults;
 class ZKMorphingLabel;
 
@@ -48,7 +52,9 @@ class RadioMainViewControllerBase : public ViewController,
                                     public ScrollViewDelegate,
                                     public PlayerManagerDelegate,
                                     public FavoriteListDelegate,
-                                    public SettingDelegate {
+                                    public SettingDelegate,
+                                    public SleepManagerDelegate,
+                                    public SelectRadioDelegate {
     Q_OBJECT
 public:
     RadioMainViewControllerBase(DataShared& data, PlayerManager& playerManager,
@@ -112,6 +118,7 @@ public:
     double volumeSliderValue = 1.0;
     RadioObjectPtr currentRadioPlaying;
     RadioObjectPtr currentRadio;
+    ManagedObjectPtr currentAlarmObject;
     int selectedIndex = 0;
     bool isFirstOpen = false;
     std::unique_ptr<AudioPlayer> noisePlayer;
@@ -200,6 +207,28 @@ public:
     void playerManagerDidUpdateArtwork(const std::optional<QUrl>& artURL) override;
     void playerManagerDidChangeItem(const std::optional<QUrl>& url) override;
 
+    // The sleep timer (RadioMainViewControllerBaseSleep.cpp).
+    void sleepTapped();
+    void stopSleepTimerTapped();
+    void cancelStopSleepTimerTapped();
+    void didSelectSleepTime(SelectRadioViewController* picker, int seconds) override;
+    void timerDidUpdateCounterValueWithNewValue(int value) override;
+    void updatecurentTimeValueWithCurrentTimeValueX(double value) override;
+    void timerDidStart() override;
+    void timerDidEnd() override;
+    void timerTurnOff() override;
+    static QString sleepTimeText(int seconds);
+    // The fade's volume with x seconds left of a sleep time of total seconds.
+    static double sleepVolume(int total, double x);
+    // The sleep timer the screen drives (the shared one unless a test gives another; set
+    // before the view loads).
+    SleepManager& sleepManager() const;
+    void setSleepManager(SleepManager& manager);
+
+    // Draws the sleep and alarm state on the buttons, dots, monitor and labels.
+    void updateSleepAlarmButtons();
+    void applySleepVolume();
+
     DataShared& data() const { return data_; }
     PlayerManager& playerManager() const { return playerManager_; }
 
@@ -278,8 +307,13 @@ protected:
 
     // Hooks of the features that come with the sleep timer, the alarm, favourites, the
     // widget record, the country detection and the watch link.
-    virtual void updateSleepAlarmButtons() {}
-    virtual void applySleepVolume() {}
+    // The two buttons' action images (the tablet shows them on image views of its own).
+    virtual void setSleepAlarmButtonImages(const QString& sleepImage, const QString& alarmImage);
+    // Builds the sleep stop panel's texts and buttons.
+    void setUpSleepStopPanel();
+    void connectSleepControls();
+    // A playback that starts after a sleep fade left the player silent is heard in full.
+    void restoreVolumeAfterSleep();
     virtual void loadAlarms() {}
     // The favourite button's tint: the phone tints the button, the tablet its icon.
     virtual void applyFavoriteTint(const QColor& tint);
@@ -330,6 +364,7 @@ private:
     TimerPtr notSupportedAlertTimer_;
     QObject* countryControlsFollower_ = nullptr;
     int connectingToCountryTextPixels_ = 0;
+    SleepManager* sleepManager_ = nullptr;
 };
 
 }  // namespace vellaro

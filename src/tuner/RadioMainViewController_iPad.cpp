@@ -138,4 +138,14 @@ void RadioMainViewController_iPad::nextRadioTapped() {
     RadioMainViewControllerBase::nextRadioTapped();
 }
 
+void RadioMainViewController_iPad::setSleepAlarmButtonImages(const QString& sleepImage,
+                                                             const QString& alarmImage) {
+    if (sleepIconImageView) {
+        sleepIconImageView->setImageName(sleepImage);
+    }
+    if (alarmIconImageView) {
+        alarmIconImageView->setImageName(alarmImage);
+    }
+}
+
 }  // namespace vellaro

@@ -45,6 +45,7 @@ protected:
     void showDabLine(const QString& text) override;
     void applyFavoriteTint(const QColor& tint) override;
     bool sendsFavoritesOnToggle() const override { return false; }
+    void setSleepAlarmButtonImages(const QString& sleepImage, const QString& alarmImage) override;
 
 private:
     std::unique_ptr<Ui::RadioMainViewController_iPad> ui_;

@@ -1,0 +1,244 @@
+#include "alarm/SelectRadioViewController.h"
+
+#include "alarm/CustomHourTableViewCell.h"
+#include "alarm/SelectRadioDelegate.h"
+#include "catalogue/DataShared.h"
+#include "components/pickers/PikoraTimePickerViewController.h"
+#include "platform/fonts/Fonts.h"
+#include "platform/log/Console.h"
+#include "platform/text/AttributedString.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "ui_SelectRadioViewController.h"
+
+#include <QLabel>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellaro {
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("CustomHourTableViewCell");
+const QColor kRed(208, 40, 28);
+
+}  // namespace
+
+SelectRadioViewController::SelectRadioViewController(QObject* parent)
+    : SelectRadioViewController(DataShared::shared(), Clock::shared(), parent) {}
+
+SelectRadioViewController::SelectRadioViewController(DataShared& data, Clock& clock,
+                                                     QObject* parent)
+    : ViewController(parent),
+      timerPickerVC(std::make_unique<PikoraTimePickerViewController>(clock)),
+      data_(data),
+      clock_(clock) {}
+
+SelectRadioViewController::~SelectRadioViewController() {
+    if (timeTableview) {
+        timeTableview->setDataSource(nullptr);
+        timeTableview->setDelegate(nullptr);
+    }
+}
+
+QWidget* SelectRadioViewController::loadView() {
+    auto* view = new QWidget;
+    ui_ = std::make_unique<Ui::SelectRadioViewController>();
+    ui_->setupUi(view);
+    timePickerView = ui_->timePickerView;
+    timeTableview = ui_->timeTableview;
+    deliverInfoLabel = ui_->deliverInfoLabel;
+    descriptionLabel = ui_->descriptionLabel;
+    backButton = ui_->backButton;
+    backButton->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), 0));
+    ui_->titleLabel->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), 0));
+    QFont title = ui_->titleLabel->font();
+    title.setPixelSize(22);
+    ui_->titleLabel->setFont(title);
+    QFont unit = Fonts::named(QStringLiteral("Dosis-Bold"), 0);
+    unit.setPixelSize(28);
+    ui_->minutesLabel->setFont(unit);
+    ui_->selectionStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(backButton, &QAbstractButton::clicked, this, [this] { backVCTapped(); });
+    return view;
+}
+
+void SelectRadioViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    arrayMinutes.clear();
+    for (int minutes = 5; minutes <= 300; minutes += 5) {
+        arrayMinutes.push_back(minutes);
+    }
+    timeTableview->setScrollAxis(Qt::Vertical);
+    timeTableview->registerCell(kCellIdentifier, [] { return new CustomHourTableViewCell; });
+    timeTableview->setDataSource(this);
+    timeTableview->setDelegate(this);
+    centreRowsInList();
+    timeTableview->reloadData();
+    refreshLabels();
+}
+
+void SelectRadioViewController::centreRowsInList() {
+    // The first and the last row can come to the middle.
+    const double inset = std::max(0.0, (timeTableview->height() - kRowHeight) / 2);
+    timeTableview->setContentInset(EdgeInsets{inset, 0, inset, 0});
+}
+
+void SelectRadioViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (isScroll) {
+        return;
+    }
+    isScroll = true;
+    scrollToSelected(true);
+    timer.reset();
+    timer = clock_.repeating(std::chrono::milliseconds(1000), [this] { timerRelease(); });
+}
+
+void SelectRadioViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    Console::log(QStringLiteral("viewWillDisappear"));
+    timer.reset();
+}
+
+void SelectRadioViewController::backVCTapped() {
+    handBack();
+}
+
+void SelectRadioViewController::timerRelease() {
+    refreshLabels();
+}
+
+int SelectRadioViewController::selectedMinutes() const {
+    const int row = indexPathSelected.row;
+    if (row < 0 || row >= static_cast<int>(arrayMinutes.size())) {
+        return 5;
+    }
+    return arrayMinutes[static_cast<size_t>(row)];
+}
+
+void SelectRadioViewController::refreshLabels() {
+    if (!deliverInfoLabel || !descriptionLabel) {
+        return;
+    }
+    const int m = selectedMinutes();
+    const QDateTime end = clock_.now().addSecs(static_cast<qint64>(m) * 60);
+    if (!end.isValid()) {
+        deliverInfoLabel->setTextFormat(Qt::PlainText);
+        deliverInfoLabel->setText(QStringLiteral("SLEEP TIME:  NOW -"));
+        descriptionLabel->setTextFormat(Qt::PlainText);
+        descriptionLabel->setText(QStringLiteral(
+            "The sound will automatically decrease to zero volume during this period (gradually "
+            "reducing by 50% after 3 minutes, decreasing by 90% after 5 minutes, then gradually "
+            "decreasing to zero), after which the radio will temporarily stop."));
+        return;
+    }
+    const QLocale locale;
+    const QTime time = end.toLocalTime().time();
+    const QString marker = time.hour() < 12 ? locale.amText() : locale.pmText();
+    const QString endText = time.toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + marker;
+    AttributedString info;
+    info.appendStyledText(QStringLiteral("SLEEP TIME:  "), Qt::white,
+                          QStringLiteral("Dosis-SemiBold"), 14)
+        .appendStyledText(QStringLiteral("NOW - ") + endText, kRed,
+                          QStringLiteral("Dosis-SemiBold"), 14);
+    info.applyTo(deliverInfoLabel);
+
+    AttributedString description;
+    description
+        .appendStyledText(
+            QStringLiteral(
+                "The sound will automatically decrease to zero volume during this period "),
+            Qt::black, QStringLiteral("Dosis-Medium"), 16)
+        .appendStyledText(QStringLiteral("(gradually reducing by 50% after %1 minutes, decreasing "
+                                         "by 90% after %2 minutes, then gradually decreasing to "
+                                         "zero)")
+                              .arg(m / 2)
+                              .arg(m / 2 + m / 4),
+                          Qt::black, QStringLiteral("Dosis-Bold"), 16)
+        .appendStyledText(QStringLiteral(", after which the radio will temporarily stop."),
+                          Qt::black, QStringLiteral("Dosis-Medium"), 16);
+    description.applyTo(descriptionLabel);
+}
+
+void SelectRadioViewController::handBack() {
+    if (delegate != nullptr) {
+        delegate->didSelectSleepTime(this, selectedMinutes() * 60);
+    }
+}
+
+int SelectRadioViewController::numberOfRows(TableView*, int) {
+    return static_cast<int>(arrayMinutes.size());
+}
+
+TableViewCell* SelectRadioViewController::cellForRow(TableView* tableView,
+                                                     const IndexPath& indexPath) {
+    auto* cell = static_cast<CustomHourTableViewCell*>(
+        tableView->dequeueReusableCell(kCellIdentifier, indexPath));
+    if (cell == nullptr) {
+        return nullptr;
+    }
+    QFont font = Fonts::named(QStringLiteral("Dosis-Bold"), 0);
+    font.setPixelSize(64);
+    cell->nameCell->setFont(font);
+    cell->nameCell->setText(QString::number(arrayMinutes[static_cast<size_t>(indexPath.row)]));
+    cell->setBackgroundColor(Qt::transparent);
+    return cell;
+}
+
+double SelectRadioViewController::heightForRow(TableView*, const IndexPath&) {
+    return kRowHeight;
+}
+
+void SelectRadioViewController::scrollViewDidScroll(ScrollView* scrollView) {
+    if (scrollView != timeTableview) {
+        return;
+    }
+    const std::optional<IndexPath> row = timeTableview->indexPathForRowAtPoint(
+        QPointF(0, timeTableview->contentOffset().y() + kPickOffset));
+    if (!row || *row == indexPathSelected) {
+        return;
+    }
+    indexPathSelected = *row;
+    data_.hapticTap(0.7);
+    refreshLabels();
+}
+
+void SelectRadioViewController::scrollViewDidEndDragging(ScrollView* scrollView,
+                                                         bool willDecelerate) {
+    if (scrollView == timeTableview && !willDecelerate) {
+        scrollToSelected(true);
+    }
+}
+
+void SelectRadioViewController::scrollViewDidEndDecelerating(ScrollView* scrollView) {
+    if (scrollView == timeTableview) {
+        scrollToSelected(true);
+    }
+}
+
+double SelectRadioViewController::middleOffsetForRow(int row) const {
+    if (!timeTableview) {
+        return 0;
+    }
+    const QRectF frame = timeTableview->rectForRow(IndexPath{row, 0});
+    const double offset = frame.center().y() - timeTableview->height() / 2.0;
+    return std::clamp(offset, timeTableview->minimumOffsetY(), timeTableview->maximumOffsetY());
+}
+
+void SelectRadioViewController::scrollToSelected(bool animated) {
+    if (!timeTableview) {
+        return;
+    }
+    timeTableview->setContentOffset(QPointF(0, middleOffsetForRow(indexPathSelected.row)),
+                                    animated);
+}
+
+void SelectRadioViewController::timePickerDidSet(PikoraTimePickerViewController*,
+                                                 const PikoraTimePickerResult& result) {
+    Console::log(result.description());
+}
+
+}  // namespace vellaro

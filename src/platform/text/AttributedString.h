@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QVector>
+
+class QLabel;
+
+namespace vellaro {
+
+// Text made of pieces, each in its own font and colour; shown by a label as rich text.
+class AttributedString {
+public:
+    struct Piece {
+        QString text;
+        QFont font;
+        QColor color;
+    };
+
+    // Appends the text in the named font at the size (the system font at 17 points when the
+    // name gives no font) and the colour; returns this text.
+    AttributedString& appendStyledText(const QString& text, const QColor& color,
+                                       const QString& fontName, double size);
+
+    const QVector<Piece>& pieces() const { return pieces_; }
+    QString string() const;
+    // The pieces as HTML, every piece's text escaped.
+    QString html() const;
+    // Shows the text on the label as rich text.
+    void applyTo(QLabel* label) const;
+
+private:
+    QVector<Piece> pieces_;
+};
+
+}  // namespace vellaro
