@@ -59,7 +59,7 @@ int LaunchChecks::reportOnScreen(const QString& line, const ProgramOptions& opti
     text[0] = text[0].toUpper();
     box.setInformativeText(text + QLatin1Char('.'));
     if (!options.screenshotPath.isEmpty()) {
-        QTimer::singleShot(options.screenshotDelayMs, &box, [&box, &options] {
+        QTimer::singleShot(options.screenshotDelayMs.value_or(1000), &box, [&box, &options] {
             if (!box.grab().save(options.screenshotPath, "PNG")) {
                 std::fprintf(stderr, "vellaro: could not save %s\n",
                              qPrintable(options.screenshotPath));

@@ -32,6 +32,8 @@ void TunerMainScreenLink::tunePreviousStation() {
 
 void TunerMainScreenLink::updatePlayPauseButton(bool isPlaying) {
     screen_.updatePlayPauseButton(isPlaying);
+}
+
 void TunerMainScreenLink::playCurrentRadio() {
     screen_.playCurrentRadio();
 }
