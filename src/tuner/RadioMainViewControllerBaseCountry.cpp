@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 
 namespace vellaro {
@@ -186,7 +187,9 @@ void RadioMainViewControllerBase::placeCountryControls() {
     if (auto* brand = root->findChild<QWidget*>(QStringLiteral("brandLabel"))) {
         centreY = geometryIn(brand, root).center().y();
     }
-    settingButton->setGeometry(root->width() - side - 14, centreY - side / 2, side, side);
+    // Kept inside the window whatever size the face is scaled to.
+    const int top = std::clamp(centreY - side / 2, 4, std::max(4, root->height() - side - 4));
+    settingButton->setGeometry(root->width() - side - 14, top, side, side);
     settingButton->raise();
 
     if (!placesCountryButtonInPanel()) {

@@ -183,24 +183,34 @@ QWidget* AlertController::loadView() {
     QFrame* card = makeCard();
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
     const bool sheet = style_ == AlertControllerStyle::actionSheet;
-    if (!title_.isEmpty()) {
-        auto* label = new QLabel(title_);
-        label->setObjectName(QStringLiteral("alertTitle"));
-        label->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), sheet ? 15 : 18));
-        label->setStyleSheet(QStringLiteral("color: #272725; padding: 0 16px;"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-    if (!message_.isEmpty()) {
-        auto* label = new QLabel(message_);
-        label->setObjectName(QStringLiteral("alertMessage"));
-        label->setFont(Fonts::named(QStringLiteral("Dosis-Medium"), 14));
-        label->setStyleSheet(QStringLiteral("color: #4a4740; padding: 0 16px;"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setAutoFillBackground(false);
-        messageScroll = scrollingArea(QStringLiteral("alertMessageArea"), label);
+    // The title and the message scroll together when they are taller than the room.
+    if (!title_.isEmpty() || !message_.isEmpty()) {
+        auto* texts = new QWidget;
+        texts->setAutoFillBackground(false);
+        auto* textLayout = new QVBoxLayout(texts);
+        textLayout->setContentsMargins(0, 0, 0, 0);
+        textLayout->setSpacing(6);
+        if (!title_.isEmpty()) {
+            auto* label = new QLabel(title_);
+            label->setObjectName(QStringLiteral("alertTitle"));
+            label->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), sheet ? 15 : 18));
+            label->setStyleSheet(QStringLiteral("color: #272725; padding: 0 16px;"));
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            label->setAutoFillBackground(false);
+            textLayout->addWidget(label);
+        }
+        if (!message_.isEmpty()) {
+            auto* label = new QLabel(message_);
+            label->setObjectName(QStringLiteral("alertMessage"));
+            label->setFont(Fonts::named(QStringLiteral("Dosis-Medium"), 14));
+            label->setStyleSheet(QStringLiteral("color: #4a4740; padding: 0 16px;"));
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            label->setAutoFillBackground(false);
+            textLayout->addWidget(label);
+        }
+        messageScroll = scrollingArea(QStringLiteral("alertMessageArea"), texts);
         layout->addWidget(messageScroll);
     }
     layout->addSpacing(8);
