@@ -47,7 +47,7 @@ void Button::paintEvent(QPaintEvent*) {
     }
     const QRectF bounds = rect();
     if (!backgroundImageName_.isEmpty()) {
-        Images::draw(painter, backgroundImageName_, bounds);
+        backgroundCache_.draw(painter, backgroundImageName_, bounds, size(), devicePixelRatioF());
     }
     if (!imageName_.isEmpty()) {
         const QRectF area = bounds.adjusted(imageInset_, imageInset_, -imageInset_, -imageInset_);
@@ -58,7 +58,7 @@ void Button::paintEvent(QPaintEvent*) {
             target =
                 QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         }
-        Images::draw(painter, imageName_, target);
+        imageCache_.draw(painter, imageName_, target, size(), devicePixelRatioF());
     }
     if (!text().isEmpty()) {
         painter.setPen(titleColor_);

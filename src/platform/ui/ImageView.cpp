@@ -70,7 +70,7 @@ void ImageView::paintEvent(QPaintEvent*) {
         painter.rotate(rotation_ * 180.0 / std::numbers::pi);
         painter.translate(-centre);
     }
-    Images::draw(painter, imageName_, target);
+    cache_.draw(painter, imageName_, target, size(), devicePixelRatioF());
 }
 
 }  // namespace vellaro

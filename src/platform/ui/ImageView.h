@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ImageCache.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +39,7 @@ private:
     bool aspectFit_ = true;
     double rotation_ = 0;
     quint64 rotationGeneration_ = 0;
+    ImageCache cache_;
 };
 
 }  // namespace vellaro
