@@ -2,7 +2,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/MarqueeLabel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Toast.h"
@@ -15,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <algorithm>
+#include <cstdlib>
+
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -349,6 +355,65 @@ TEST(ImageViews, TellWhichNamedImageTheyShow) {
     const QImage drawn = button.grab().toImage();
     EXPECT_EQ(drawn.pixelColor(20, 20), QColor(Qt::red));  // fitted in the middle
     EXPECT_NE(drawn.pixelColor(20, 2), QColor(Qt::red));   // kept its proportions
+}
+
+// The kept bitmap matches drawing the vector image directly, and is rendered again when the
+// view's size, its image or the device pixel ratio change.
+TEST(ImageViews, KeptBitmapFollowsSizeImageAndRatio) {
+    test::ScopedBundle bundle;
+    bundle.write(QStringLiteral("bar.svg"),
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                 "<rect width='20' height='10' fill='red'/>"
+                 "<circle cx='10' cy='5' r='3' fill='blue'/></svg>");
+    bundle.write(QStringLiteral("green.svg"),
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                 "<rect width='10' height='10' fill='green'/></svg>");
+
+    ImageView view;
+    view.setAspectFit(false);
+    view.setImageName(QStringLiteral("bar"));
+    for (const QSize size : {QSize(20, 10), QSize(60, 30), QSize(33, 17)}) {
+        view.resize(size);
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage direct =
+            Images::pixmap(QStringLiteral("bar"), size).toImage().convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, direct) << size.width() << "x" << size.height();
+    }
+    view.setImageName(QStringLiteral("green"));
+    EXPECT_EQ(view.grab().toImage().pixelColor(16, 8), QColor(0, 128, 0));
+
+    ImageCache cache;
+    for (const qreal ratio : {1.0, 2.0, 1.5, 1.0}) {
+        const QSize pixels = QSize(40, 20) * ratio;
+        QImage cached(pixels, QImage::Format_ARGB32_Premultiplied);
+        QImage direct(pixels, QImage::Format_ARGB32_Premultiplied);
+        for (QImage* image : {&cached, &direct}) {
+            image->setDevicePixelRatio(ratio);
+            image->fill(Qt::white);
+        }
+        const QRectF target(5, 0, 30, 20);
+        {
+            QPainter painter(&cached);
+            ASSERT_TRUE(cache.draw(painter, QStringLiteral("bar"), target, QSize(40, 20), ratio));
+            QPainter reference(&direct);
+            reference.setRenderHint(QPainter::Antialiasing);
+            ASSERT_TRUE(Images::draw(reference, QStringLiteral("bar"), target));
+        }
+        int worst = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QColor a = cached.pixelColor(x, y);
+                const QColor b = direct.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()),
+                                  std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+            }
+        }
+        EXPECT_LE(worst, 2) << "ratio " << ratio;
+    }
+    QImage canvas(QSize(40, 20), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    EXPECT_FALSE(cache.draw(painter, QStringLiteral("missing"), QRectF(0, 0, 40, 20), QSize(40, 20), 1));
 }
 
 TEST(MarqueeLabel, ScrollsOnlyTextThatDoesNotFit) {

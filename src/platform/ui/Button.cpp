@@ -54,7 +54,7 @@ void Button::paintEvent(QPaintEvent*) {
     }
     const QRectF bounds = rect();
     if (!backgroundImageName_.isEmpty()) {
-        Images::draw(painter, backgroundImageName_, bounds);
+        backgroundCache_.draw(painter, backgroundImageName_, bounds, size(), devicePixelRatioF());
     }
     if (!imageName_.isEmpty()) {
         const QRectF area = bounds.adjusted(imageInset_, imageInset_, -imageInset_, -imageInset_);
@@ -68,7 +68,7 @@ void Button::paintEvent(QPaintEvent*) {
         if (tintColor_.isValid()) {
             Images::drawTinted(painter, imageName_, target, tintColor_);
         } else {
-            Images::draw(painter, imageName_, target);
+            imageCache_.draw(painter, imageName_, target, size(), devicePixelRatioF());
         }
     }
     if (!text().isEmpty()) {

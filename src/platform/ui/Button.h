@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ImageCache.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -49,6 +51,8 @@ private:
     QString backgroundImageName_;
     QColor titleColor_ = QColor(39, 39, 37);
     double imageInset_ = 0;
+    ImageCache backgroundCache_;
+    ImageCache imageCache_;
 };
 
 }  // namespace vellaro

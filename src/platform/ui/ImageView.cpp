@@ -115,7 +115,7 @@ void ImageView::paintEvent(QPaintEvent*) {
     if (tintColor_.isValid()) {
         Images::drawTinted(painter, imageName_, target, tintColor_);
     } else {
-        Images::draw(painter, imageName_, target);
+        cache_.draw(painter, imageName_, target, size(), devicePixelRatioF());
     }
 }
 

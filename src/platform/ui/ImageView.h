@@ -2,6 +2,7 @@
 
 #include "platform/time/Clock.h"
 #include "platform/ui/AnimatedImage.h"
+#include "platform/ui/ImageCache.h"
 
 #include <QColor>
 #include <QString>
@@ -60,6 +61,7 @@ private:
     bool aspectFit_ = true;
     double rotation_ = 0;
     quint64 rotationGeneration_ = 0;
+    ImageCache cache_;
 };
 
 }  // namespace vellaro

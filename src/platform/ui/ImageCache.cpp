@@ -1,0 +1,35 @@
+#include "platform/ui/ImageCache.h"
+
+#include "platform/ui/Images.h"
+
+#include <QPainter>
+
+namespace vellaro {
+
+bool ImageCache::draw(QPainter& painter, const QString& name, const QRectF& target,
+                      const QSize& canvas, qreal devicePixelRatio) {
+    if (name.isEmpty() || canvas.isEmpty()) {
+        return false;
+    }
+    if (pixmap_.isNull() || name != name_ || target != target_ || canvas != canvas_ ||
+        devicePixelRatio != ratio_) {
+        name_ = name;
+        target_ = target;
+        canvas_ = canvas;
+        ratio_ = devicePixelRatio;
+        pixmap_ = QPixmap(canvas * devicePixelRatio);
+        pixmap_.setDevicePixelRatio(devicePixelRatio);
+        pixmap_.fill(Qt::transparent);
+        QPainter offscreen(&pixmap_);
+        offscreen.setRenderHint(QPainter::Antialiasing);
+        offscreen.setRenderHint(QPainter::SmoothPixmapTransform);
+        valid_ = Images::draw(offscreen, name, target);
+    }
+    if (!valid_) {
+        return false;
+    }
+    painter.drawPixmap(QPointF(0, 0), pixmap_);
+    return true;
+}
+
+}  // namespace vellaro
