@@ -204,6 +204,7 @@ void RadioMainViewControllerBase::connectControls() {
     connectFavoriteControls();
     connectCountryControls();
     connectSleepControls();
+    connectDabInfoControls();
 }
 
 // ---- station lists and monitor ----

@@ -185,6 +185,11 @@ public:
     // Makes the settings screen (it lives in the application shell, which builds on this one).
     using SettingScreenFactory = std::function<ViewController*(SettingDelegate&)>;
     static void setSettingScreenFactory(SettingScreenFactory factory);
+    // The DAB+ mark on the monitor opens the DAB+ information page
+    // (RadioMainViewControllerBaseDabInfo.cpp); the shell gives the page's factory.
+    using DabInfoScreenFactory = std::function<ViewController*()>;
+    static void setDabInfoScreenFactory(DabInfoScreenFactory factory);
+    void dabInfoTapped();
 
     // The band's station list and table.
     std::vector<RadioObjectPtr>& stationsOfBand();
@@ -312,6 +317,7 @@ protected:
     // Builds the sleep stop panel's texts and buttons.
     void setUpSleepStopPanel();
     void connectSleepControls();
+    void connectDabInfoControls();
     // A playback that starts after a sleep fade left the player silent is heard in full.
     void restoreVolumeAfterSleep();
     virtual void loadAlarms() {}
