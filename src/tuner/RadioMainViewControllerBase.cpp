@@ -374,9 +374,7 @@ void RadioMainViewControllerBase::reportEmptyBand(CurrentRadioType band) {
 
 void RadioMainViewControllerBase::updateMonitorLabels() {
     if (monitor_RadioCountryLabel) {
-        monitor_RadioCountryLabel->setText(
-            data_.countryNameForCode(defaults_.stringForKey(DataShared::kCurrentCountryCodeKey)
-                                         .value_or(QStringLiteral("US"))));
+        monitor_RadioCountryLabel->setText(data_.countryNameForCode(data_.currentCountryCode()));
     }
     if (monitor_RadioNameLabel) {
         monitor_RadioNameLabel->setText(currentRadio ? currentRadio->name : QStringLiteral("..."));

@@ -236,8 +236,7 @@ void RadioMainViewControllerBase::placeCountryControls() {
 
 void RadioMainViewControllerBase::changeCountryTapped(QWidget* sender) {
     data_.hapticTap(0.5);
-    const QString current =
-        defaults_.stringForKey(DataShared::kCurrentCountryCodeKey).value_or(kFallbackCountry);
+    const QString current = data_.currentCountryCode();
     QPointer<RadioMainViewControllerBase> self(this);
     present(CountrySheet::make(data_, current, sender,
                                [self](const QString& code) {
@@ -266,8 +265,7 @@ void RadioMainViewControllerBase::didChangeCountry(const QString& code) {
 
 void RadioMainViewControllerBase::changeRadioCountry(const QString& code) {
     Console::log(QStringLiteral("changeCountryCode: ") + code);
-    const QString current =
-        defaults_.stringForKey(DataShared::kCurrentCountryCodeKey).value_or(kFallbackCountry);
+    const QString current = data_.currentCountryCode();
     if (code == current) {
         return;
     }

@@ -216,8 +216,7 @@ void RadioMainViewControllerBase::timerDidStart() {
         const RadioObject& station = *currentRadioPlaying;
         const QString country =
             station.country.isEmpty() ? QStringLiteral("NOT FOUND LOCATION") : station.country;
-        const QString code = defaults_.stringForKey(DataShared::kCurrentCountryCodeKey)
-                                 .value_or(QStringLiteral("US"));
+        const QString code = data_.currentCountryCode();
         CoreDataShared::updateWidgetState(static_cast<float>(volumeSliderValue), true, std::nullopt,
                                           true, QDateTime(), station.name, country, station.value,
                                           code, station.radio_type);
