@@ -155,8 +155,8 @@ void RadioMainViewControllerBase::connectCountryControls() {
 
     auto* follower = new GeometryFollower(this, [this] { placeCountryControls(); });
     follower->watch(root);
-    for (const char* name : {"brandLabel", "monitor_RadioCountryLabel", "nextRadioButton",
-                             "sleepButton", "sleepUnderButton_Label"}) {
+    for (const char* name : {"brandLabel", "favoriteListButton", "monitor_RadioCountryLabel",
+                             "nextRadioButton", "sleepButton", "sleepUnderButton_Label"}) {
         follower->watch(root->findChild<QWidget*>(QLatin1String(name)));
     }
     countryControlsFollower_ = follower;
@@ -189,7 +189,15 @@ void RadioMainViewControllerBase::placeCountryControls() {
     }
     // Kept inside the window whatever size the face is scaled to.
     const int top = std::clamp(centreY - side / 2, 4, std::max(4, root->height() - side - 4));
-    settingButton->setGeometry(root->width() - side - 14, top, side, side);
+    QRect settings(root->width() - side - 14, top, side, side);
+    // Beside the favourites list button, never over it.
+    if (auto* list = root->findChild<QWidget*>(QStringLiteral("favoriteListButton"))) {
+        const QRect listRect = geometryIn(list, root);
+        if (settings.intersects(listRect)) {
+            settings.moveRight(listRect.left() - 8);
+        }
+    }
+    settingButton->setGeometry(settings);
     settingButton->raise();
 
     if (!placesCountryButtonInPanel()) {
