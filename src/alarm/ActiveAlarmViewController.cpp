@@ -7,7 +7,11 @@
 #include "ui_ActiveAlarmViewController.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QResizeEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace vellaro {
 
@@ -62,9 +66,20 @@ QWidget* ActiveAlarmViewController::loadView() {
     ui_->brandLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 15));
     ui_->alarmCaptionLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 14));
     stopButton->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 26));
-    stopButton->setTitleColor(QColor(255, 244, 230));
+    stopButton->setTitleColor(QColor(58, 38, 14));
     connect(stopButton, &QAbstractButton::clicked, this, [this] { stopTapped(); });
+    view->installEventFilter(this);
     return view;
+}
+
+bool ActiveAlarmViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && alarmTimeLabel && isViewLoaded() && watched == view()) {
+        // The digits grow with the screen, up to a tablet's size.
+        const int width = static_cast<QResizeEvent*>(event)->size().width();
+        alarmTimeLabel->setFont(
+            pixelFont(QStringLiteral("Dosis-Bold"), std::clamp(width / 4, 72, 150)));
+    }
+    return ViewController::eventFilter(watched, event);
 }
 
 void ActiveAlarmViewController::viewDidLoad() {

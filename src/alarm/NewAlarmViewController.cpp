@@ -73,6 +73,7 @@ QWidget* NewAlarmViewController::loadView() {
     descriptionLabel->setFont(pixelFont(QStringLiteral("Dosis-Medium"), 14));
     radioSelectedLabel->setFont(pixelFont(QStringLiteral("Dosis-Medium"), 16));
     ui_->selectionStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui_->shadeView->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui_->separatorLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(backButton, &QAbstractButton::clicked, this, [this] { backVCTapped(); });
     // The layout sizes the lists and the panel: their insets and the strip follow.
@@ -115,6 +116,8 @@ void NewAlarmViewController::centreRowsInList(TableView* list) {
 void NewAlarmViewController::placeSelectionStrip() {
     // The lists stand in the middle of the panel, so their middle row does too.
     const QWidget* panel = ui_->pickerPanel;
+    ui_->shadeView->setGeometry(panel->rect().adjusted(3, 3, -3, -3));
+    ui_->shadeView->raise();
     ui_->selectionStrip->setGeometry(
         QRectF(8, (panel->height() - kRowHeight) / 2, panel->width() - 16, kRowHeight).toRect());
     ui_->selectionStrip->raise();

@@ -3,6 +3,7 @@
 
 #include "alarm/AlarmTimerManager.h"
 #include "catalogue/DataShared.h"
+#include "platform/bundle/ResourceBundle.h"
 #include "platform/haptics/HapticFeedback.h"
 #include "platform/media/MediaOutput.h"
 #include "platform/notificationcenter/NotificationCenter.h"
@@ -92,8 +93,8 @@ protected:
     }
 
     test::ScopedDefaults defaults;
-    test::ScopedBundle bundle;
-    DataShared data{defaults.defaults(), bundle.bundle(), HapticFeedback::shared()};
+    // The program's own images.
+    DataShared data{defaults.defaults(), ResourceBundle::main(), HapticFeedback::shared()};
     ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(5, 0))};
 };
 
@@ -125,6 +126,21 @@ TEST_F(AlarmScreensLook, TheSetupScreenFitsItsWindowWithTheAmberDigitsInTheMiddl
               {setup->descriptionLabel, "description"},
               {setup->format24hLabel, "24-hour caption"}}) {
             expectInside(widget, &window, what);
+        }
+        // Top to bottom, none over another.
+        QWidget* previous = nullptr;
+        for (QWidget* next : {static_cast<QWidget*>(setup->backButton.data()),
+                              static_cast<QWidget*>(setup->format24hLabel.data()),
+                              setup->hourTableview->parentWidget(),
+                              static_cast<QWidget*>(setup->deliverInfoLabel.data()),
+                              static_cast<QWidget*>(setup->radioSelectedLabel.data()),
+                              static_cast<QWidget*>(setup->descriptionLabel.data())}) {
+            if (previous != nullptr) {
+                EXPECT_LE(areaOf(previous, &window).bottom(), areaOf(next, &window).top())
+                    << previous->objectName().toStdString() << " over "
+                    << next->objectName().toStdString();
+            }
+            previous = next;
         }
         expectTextFits(setup->radioSelectedLabel, "station sentence");
         expectTextFits(setup->descriptionLabel, "description");

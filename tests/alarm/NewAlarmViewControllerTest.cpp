@@ -110,6 +110,17 @@ TEST_F(AlarmSetupFixture, TheWheelsStartAtHalfPastSixAndAtFiveItIsAnHourAndAHalf
     for (TableView* list : {setup->hourTableview.data(), setup->minuteTableview.data()}) {
         EXPECT_EQ(list->rectForRow(IndexPath{3, 0}).height(), 109);
     }
+    // The first appearance brings the picked rows to the middle; the pick does not move.
+    QTRY_COMPARE(setup->hourTableview->contentOffset().y(),
+                 setup->middleOffsetForRow(setup->hourTableview, 6));
+    QTRY_COMPARE(setup->minuteTableview->contentOffset().y(),
+                 setup->middleOffsetForRow(setup->minuteTableview, 30));
+    EXPECT_EQ(setup->indexPathSelected_Hour.row, 6);
+    EXPECT_EQ(setup->indexPathSelected_Minute.row, 30);
+    EXPECT_EQ(setup->nextFireDate(), local(2026, 3, 10, 6, 30));
+    EXPECT_EQ(plain(setup->deliverInfoLabel), QStringLiteral("SLEEP SCHEDULER:  1 HOUR 30 MIN"));
+    EXPECT_EQ(plain(setup->radioSelectedLabel), QString());
+    EXPECT_TRUE(HapticFeedback::shared().recentIntensities().empty());
     // Numbers without leading zeros.
     const struct {
         TableView* list;
@@ -121,21 +132,12 @@ TEST_F(AlarmSetupFixture, TheWheelsStartAtHalfPastSixAndAtFiveItIsAnHourAndAHalf
                  {setup->minuteTableview, 5, "5"},
                  {setup->minuteTableview, 30, "30"}};
     for (const auto& cell : cells) {
+        scrollTo(cell.list, cell.row);
         auto* shown =
             qobject_cast<CustomHourTableViewCell*>(cell.list->cellForRow(IndexPath{cell.row, 0}));
         ASSERT_NE(shown, nullptr) << cell.text;
         EXPECT_EQ(shown->nameCell->text(), QString::fromLatin1(cell.text));
     }
-    // The first appearance brings the picked rows to the middle; the pick does not move.
-    QTRY_COMPARE(setup->hourTableview->contentOffset().y(),
-                 setup->middleOffsetForRow(setup->hourTableview, 6));
-    QTRY_COMPARE(setup->minuteTableview->contentOffset().y(),
-                 setup->middleOffsetForRow(setup->minuteTableview, 30));
-    EXPECT_EQ(setup->indexPathSelected_Hour.row, 6);
-    EXPECT_EQ(setup->indexPathSelected_Minute.row, 30);
-    EXPECT_EQ(setup->nextFireDate(), local(2026, 3, 10, 6, 30));
-    EXPECT_EQ(plain(setup->deliverInfoLabel), QStringLiteral("SLEEP SCHEDULER:  1 HOUR 30 MIN"));
-    EXPECT_EQ(plain(setup->radioSelectedLabel), QString());
 }
 
 TEST_F(AlarmSetupFixture, TheLineCountsDownToTheNextHalfPastSixEverySecond) {
