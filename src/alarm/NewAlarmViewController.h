@@ -36,6 +36,7 @@ class NewAlarmViewController : public ViewController,
     Q_OBJECT
 public:
     static constexpr double kRowHeight = 109;
+    // The pick point lies inside the middle row as long as a list is under two rows high.
     static constexpr double kPickOffset = 55;
     static inline const QString kNoStationToast = QStringLiteral("Select Radio to start");
 
