@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "playback/Player.h"
 #include "playback/PlayerManager.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +114,9 @@ TEST_F(AlarmScreensLook, TheSetupScreenFitsItsWindowWithTheAmberDigitsInTheMiddl
             98.5, QStringLiteral("98.5"));
         root.present(setup, false);
         setup->refreshLabels();
-        QTRY_COMPARE(setup->hourTableview->contentOffset().y(),
+        ASSERT_EVENTUALLY_EQ(setup->hourTableview->contentOffset().y(),
                      setup->middleOffsetForRow(setup->hourTableview, 6));
-        QTRY_COMPARE(setup->minuteTableview->contentOffset().y(),
+        ASSERT_EVENTUALLY_EQ(setup->minuteTableview->contentOffset().y(),
                      setup->middleOffsetForRow(setup->minuteTableview, 30));
         for (auto [widget, what] :
              {std::pair<QWidget*, const char*>{setup->backButton, "back button"},

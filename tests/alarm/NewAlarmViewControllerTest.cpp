@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -111,9 +112,9 @@ TEST_F(AlarmSetupFixture, TheWheelsStartAtHalfPastSixAndAtFiveItIsAnHourAndAHalf
         EXPECT_EQ(list->rectForRow(IndexPath{3, 0}).height(), 109);
     }
     // The first appearance brings the picked rows to the middle; the pick does not move.
-    QTRY_COMPARE(setup->hourTableview->contentOffset().y(),
+    ASSERT_EVENTUALLY_EQ(setup->hourTableview->contentOffset().y(),
                  setup->middleOffsetForRow(setup->hourTableview, 6));
-    QTRY_COMPARE(setup->minuteTableview->contentOffset().y(),
+    ASSERT_EVENTUALLY_EQ(setup->minuteTableview->contentOffset().y(),
                  setup->middleOffsetForRow(setup->minuteTableview, 30));
     EXPECT_EQ(setup->indexPathSelected_Hour.row, 6);
     EXPECT_EQ(setup->indexPathSelected_Minute.row, 30);
@@ -280,7 +281,7 @@ TEST_F(AlarmSetupFixture, EachListPicksTheRowAtItsMiddleWithOneHapticPerChange) 
 
 TEST_F(AlarmSetupFixture, ADragOfTheMinutesComesToRestOnAWholeRowInTheMiddle) {
     TableView* list = setup->minuteTableview;
-    QTRY_COMPARE(list->contentOffset().y(), setup->middleOffsetForRow(list, 30));
+    ASSERT_EVENTUALLY_EQ(list->contentOffset().y(), setup->middleOffsetForRow(list, 30));
     const QPoint start(list->width() / 2, list->height() - 10);
     QTest::mousePress(list, Qt::LeftButton, {}, start);
     QPoint at = start;
@@ -294,7 +295,7 @@ TEST_F(AlarmSetupFixture, ADragOfTheMinutesComesToRestOnAWholeRowInTheMiddle) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isDragging(); }, 3000));
     const int row = setup->indexPathSelected_Minute.row;
     EXPECT_GE(row, 31);
-    QTRY_COMPARE_WITH_TIMEOUT(list->contentOffset().y(), setup->middleOffsetForRow(list, row),
+    ASSERT_EVENTUALLY_EQ_WITHIN(list->contentOffset().y(), setup->middleOffsetForRow(list, row),
                               5000);
     EXPECT_EQ(setup->indexPathSelected_Minute.row, row);
     EXPECT_EQ(setup->indexPathSelected_Hour.row, 6);
@@ -312,7 +313,7 @@ TEST_F(AlarmSetupFixture, TheLabelTimerStopsWhenTheScreenGoes) {
     EXPECT_EQ(clock.activeTimerCount(), 0);
     EXPECT_EQ(root.presentedViewController(), nullptr);
     // Owned by its presenter, released at the dismissal.
-    QTRY_VERIFY(gone.isNull());
+    ASSERT_EVENTUALLY(gone.isNull());
 }
 
 // The process's time zone for one test.
