@@ -1,5 +1,6 @@
 #include "tuner/AlarmServices.h"
 
+#include "alarm/ActiveAlarmViewController.h"
 #include "alarm/AlarmManager.h"
 #include "alarm/AlarmTimerManager.h"
 #include "alarm/NotificationCenterManager.h"
@@ -23,8 +24,14 @@ AlarmServices::AlarmServices(AlarmTimerManager* timerManager, AlarmManager* alar
 AlarmTimerManager& AlarmServices::timerManager() {
     if (timerManager_ == nullptr) {
         timerManager_ = &AlarmTimerManager::shared();
+        // Registers itself with the shared countdown.
+        ActiveAlarmViewController::shared();
     }
     return *timerManager_;
+}
+
+ActiveAlarmViewController* AlarmServices::wakeUpScreen() {
+    return dynamic_cast<ActiveAlarmViewController*>(timerManager().wakeUpScreen());
 }
 
 AlarmManager& AlarmServices::alarmManager() {

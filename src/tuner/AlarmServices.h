@@ -3,6 +3,7 @@
 namespace vellaro {
 
 class AlarmManager;
+class ActiveAlarmViewController;
 class AlarmTimerManager;
 class Clock;
 class NotificationCenter;
@@ -19,9 +20,12 @@ public:
                   NotificationCenterManager* notificationManager, SlientMusicManager* silentMusic,
                   NotificationCenter* notices, Clock* clock);
 
+    // The shared countdown comes with the program's wake-up screen.
     AlarmTimerManager& timerManager();
     // The countdown once given or made, else none.
     AlarmTimerManager* timerManagerInUse() const { return timerManager_; }
+    // The wake-up screen the countdown shows, if any.
+    ActiveAlarmViewController* wakeUpScreen();
     AlarmManager& alarmManager();
     NotificationCenterManager& notificationManager();
     SlientMusicManager& silentMusic();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm/AlarmTimerManagerDelegate.h"
+#include "alarm/NewAlarmViewControllerDelegate.h"
 #include "alarm/SelectRadioDelegate.h"
 #include "alarm/SleepManagerDelegate.h"
 #include "catalogue/RadioObject.h"
@@ -61,7 +62,8 @@ class RadioMainViewControllerBase : public ViewController,
                                     public SettingDelegate,
                                     public SleepManagerDelegate,
                                     public SelectRadioDelegate,
-                                    public AlarmTimerManagerDelegate {
+                                    public AlarmTimerManagerDelegate,
+                                    public NewAlarmViewControllerDelegate {
     Q_OBJECT
 public:
     RadioMainViewControllerBase(DataShared& data, PlayerManager& playerManager,
@@ -235,6 +237,8 @@ public:
     // The alarm (RadioMainViewControllerBaseAlarm.cpp).
     void alarmTapped();
     void showAlarmSetup(bool allowed);
+    void didSetAlarm(NewAlarmViewController* setup, const RadioObjectPtr& station,
+                     const QDateTime& date) override;
     void applyAlarmList(const QList<ManagedObjectPtr>& records);
     void armAlarm(const QList<ManagedObjectPtr>& records, qint64 seconds);
     void disarmAlarm();

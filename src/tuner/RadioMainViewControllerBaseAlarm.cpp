@@ -2,8 +2,10 @@
 // seconds to the alarm, its reports, the delete panel and the reload notice.
 #include "tuner/RadioMainViewControllerBase.h"
 
+#include "alarm/ActiveAlarmViewController.h"
 #include "alarm/AlarmManager.h"
 #include "alarm/AlarmTimerManager.h"
+#include "alarm/NewAlarmViewController.h"
 #include "alarm/NotificationCenterManager.h"
 #include "alarm/SleepManager.h"
 #include "alarm/SlientMusicManager.h"
@@ -152,10 +154,14 @@ void RadioMainViewControllerBase::alarmTapped() {
 }
 
 void RadioMainViewControllerBase::showAlarmSetup(bool allowed) {
-    AlertController* alert = nullptr;
     if (allowed && currentRadioPlaying) {
+        auto* setup = new NewAlarmViewController(data_, alarmServices().clock());
+        setup->setCurrentRadioPlaying(currentRadioPlaying);
+        setup->delegate = this;
+        present(setup, true);
         return;
     }
+    AlertController* alert = nullptr;
     if (allowed) {
         alert = new AlertController(
             QStringLiteral("Not selected a radio station yet"),
@@ -170,6 +176,32 @@ void RadioMainViewControllerBase::showAlarmSetup(bool allowed) {
     }
     alert->addAction({QStringLiteral("OK"), AlertActionStyle::defaultStyle, nullptr});
     present(alert, true);
+}
+
+void RadioMainViewControllerBase::didSetAlarm(NewAlarmViewController* setup,
+                                              const RadioObjectPtr& station,
+                                              const QDateTime& date) {
+    if (setup != nullptr) {
+        setup->delegate = nullptr;
+    }
+    const auto store = [station, date](RadioMainViewControllerBase& screen) {
+        if (!station) {
+            return;
+        }
+        AlarmEntityObject object = CoreDataShared::makeAlarmObject(*station);
+        object.alarmDateTime = date;
+        const ManagedObjectPtr record = CoreDataShared::insertAlarm(object);
+        // Armed also when the notification could not be added (an error, or the limit).
+        screen.alarmServices().alarmManager().scheduleAlarmNotification(
+            record, [self = QPointer<RadioMainViewControllerBase>(&screen)](bool) {
+                Clock::shared().postToMain([self] {
+                    if (self) {
+                        self->applyAlarmList(CoreDataShared::fetchAllAlarms());
+                    }
+                });
+            });
+    };
+    dismiss(true, [this, store] { onMainQueue(this, store); });
 }
 
 // ---- arming ----
@@ -242,6 +274,10 @@ void RadioMainViewControllerBase::armAlarm(const QList<ManagedObjectPtr>& record
                  QStringLiteral(" second"));
     AlarmTimerManager& countdown = alarmServices().timerManager();
     countdown.alarmManagerObject = record;
+    if (ActiveAlarmViewController* wakeUp = alarmServices().wakeUpScreen()) {
+        wakeUp->setAlarmDate(record->value(kAlarmDateTime).toDateTime());
+        wakeUp->setAlarmName(record->value(QStringLiteral("name")).toString());
+    }
     updateWidgetAlarm(true, record->value(kAlarmDateTime).toDateTime());
     countdown.startAlarm(record, static_cast<double>(seconds));
     countdown.delegate = this;

@@ -2,8 +2,10 @@
 
 #include "../alarm/NotificationTestRig.h"
 
+#include "alarm/ActiveAlarmViewController.h"
 #include "alarm/AlarmManager.h"
 #include "alarm/AlarmTimerManager.h"
+#include "alarm/NewAlarmViewController.h"
 #include "alarm/SelectRadioViewController.h"
 #include "alarm/SleepManager.h"
 #include "alarm/SlientMusicManager.h"
@@ -199,6 +201,23 @@ protected:
         return came ? shown : nullptr;
     }
     QString alarmCaption() const { return rig.screen->alarmUnderButton_Label->text(); }
+    // Taps the alarm button, waits for the setup screen and hands back its time (6:30).
+    void setAlarmOnTheScreen() {
+        QTest::mouseClick(rig.screen->alarmButton, Qt::LeftButton);
+        NewAlarmViewController* setup = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                setup =
+                    qobject_cast<NewAlarmViewController*>(rig.screen->presentedViewController());
+                return setup != nullptr;
+            },
+            10000));
+        ASSERT_NE(setup->currentRadioPlaying, nullptr);
+        EXPECT_EQ(setup->currentRadioPlaying->name, QStringLiteral("Alpha FM"));
+        EXPECT_EQ(setup->delegate, rig.screen.get());
+        QTest::mouseClick(setup->backButton, Qt::LeftButton);
+        QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    }
     void expectAlarmDrawn(bool on) {
         const QString state = on ? QStringLiteral("On") : QStringLiteral("Off");
         EXPECT_EQ(rig.screen->alarmButton_Image->imageName(), "bgButton_Alarm_" + state);
@@ -222,6 +241,10 @@ protected:
     InProcessOutputVolume output;
     AlarmTimerManager countdown{clock, rig.defaults.defaults(), *rig.manager, output, rig.center};
     SleepManager sleep{clock};
+    QObject screens;
+    // The countdown's wake-up screen from here on.
+    ActiveAlarmViewController* wakeUp =
+        new ActiveAlarmViewController(countdown, clock.now(), &screens);
     std::unique_ptr<AlarmManager> alarms;
     ConsoleCapture console;
 };
@@ -263,6 +286,65 @@ TEST_F(MainScreenAlarm, WithoutAStationTheAlarmButtonAsksForOne) {
     EXPECT_EQ(countdown.alarmTimer(), nullptr);
 }
 
+TEST_F(MainScreenAlarm, SettingAnAlarmStoresItAndTheWakeUpScreenShowsItsStation) {
+    start();
+    ASSERT_TRUE(playing(QStringLiteral("/alpha")));
+    ASSERT_NO_FATAL_FAILURE(setAlarmOnTheScreen());
+    ASSERT_TRUE(armed());
+    const QList<ManagedObjectPtr> stored = CoreDataShared::fetchAllAlarms();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->value("alarmDateTime").toDateTime(), local(2026, 3, 10, 6, 30));
+    EXPECT_EQ(stored.first()->value("name").toString(), QStringLiteral("Alpha FM"));
+    EXPECT_EQ(allIdentifiers(), QStringList{"a"});
+    EXPECT_EQ(countdown.totalTimeInSecond, 10);
+    EXPECT_EQ(wakeUp->alarmDate(), local(2026, 3, 10, 6, 30));
+    EXPECT_EQ(wakeUp->alarmName(), QStringLiteral("Alpha FM"));
+    EXPECT_TRUE(widget("is_active_alarm").toBool());
+
+    // Paused meanwhile; the alarm plays the station again and shows the wake-up screen.
+    rig.player->pause();
+    advance(10s);
+    ASSERT_TRUE(playing(QStringLiteral("/alpha")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wakeUp->isActiving(); }, 5000));
+    EXPECT_EQ(rig.screen->presentedViewController(), wakeUp);
+    EXPECT_EQ(wakeUp->alarmTimeLabel->text(), QStringLiteral("06:30"));
+    EXPECT_EQ(wakeUp->alarmTitleLabel->text(),
+              QStringLiteral("WAKE UP NOW\n\nPLAYING RADIO:\nAlpha FM"));
+    EXPECT_TRUE(CoreDataShared::fetchAllAlarms().isEmpty());
+    EXPECT_FALSE(rig.screen->isAlarm);
+
+    // Its stop posts the reload notice; nothing is armed again and the station plays on.
+    int notices = 0;
+    const auto token = rig.center.addObserver(AlarmTimerManager::kReloadAlarmNotification, nullptr,
+                                              [&](const Notification&) { ++notices; });
+    QTest::mouseClick(wakeUp->stopButton, Qt::LeftButton);
+    rig.center.removeObserver(token);
+    EXPECT_EQ(notices, 1);
+    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    EXPECT_FALSE(wakeUp->isActiving());
+    EXPECT_EQ(countdown.alarmTimer(), nullptr);
+    EXPECT_FALSE(rig.screen->isAlarm);
+    EXPECT_TRUE(playing(QStringLiteral("/alpha")));
+}
+
+// With 64 notifications waiting the new one cannot be added; the alarm rings in the program
+// all the same.
+TEST_F(MainScreenAlarm, AnAlarmWhoseNotificationCouldNotBeAddedIsArmed) {
+    startServer();
+    prefill(4, 60);
+    openCentre();
+    alarms = std::make_unique<AlarmManager>(*manager);
+    startScreen();
+    ASSERT_TRUE(playing(QStringLiteral("/alpha")));
+    ASSERT_NO_FATAL_FAILURE(setAlarmOnTheScreen());
+    ASSERT_TRUE(armed());
+    EXPECT_TRUE(console.contains(QStringLiteral("error: The limit of 64")));
+    EXPECT_FALSE(allIdentifiers().contains(QStringLiteral("a")));
+    EXPECT_EQ(CoreDataShared::fetchAllAlarms().size(), 1);
+    EXPECT_TRUE(rig.screen->isAlarm);
+    EXPECT_EQ(countdown.totalTimeInSecond, 10);
+}
+
 // A stored alarm is armed when the screen loads: it rings after a restart.
 TEST_F(MainScreenAlarm, TheCountdownPlaysTheStationAndForgetsTheAlarm) {
     openNotifications();
@@ -274,6 +356,7 @@ TEST_F(MainScreenAlarm, TheCountdownPlaysTheStationAndForgetsTheAlarm) {
     EXPECT_TRUE(rig.screen->isAlarm);
     EXPECT_EQ(countdown.delegate, rig.screen.get());
     EXPECT_TRUE(console.contains(QStringLiteral("START TIMER -- 10 second")));
+    EXPECT_EQ(wakeUp->alarmName(), QStringLiteral("Beta FM"));
     EXPECT_TRUE(console.contains(QStringLiteral("Beta FM")));
     ASSERT_NE(silence.player(), nullptr);
     EXPECT_TRUE(silence.player()->isPlaying());
