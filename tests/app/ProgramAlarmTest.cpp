@@ -1,3 +1,4 @@
+#include "ProgramEnvironment.h"
 #include "catalogue/CoreDataShared.h"
 #include "platform/bundle/ResourceBundle.h"
 #include "support/ImageMeasures.h"
@@ -16,6 +17,20 @@
 namespace vellaro {
 namespace {
 
+// The program's store under the home folder, the shared one while alive.
+struct ProgramStore {
+    explicit ProgramStore(const test::TempFolder& home)
+        : store(SharedContainer(home.filePath("data"), QStringLiteral("vellaro-shared")), resources,
+                widgets, [](const StoreError&) {}) {
+        CoreDataShared::setShared(&store);
+    }
+    ~ProgramStore() { CoreDataShared::setShared(nullptr); }
+
+    test::CountingWidgets widgets;
+    ResourceBundle resources{QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR)};
+    CoreDataShared store;
+};
+
 // An alarm stored a few seconds ahead rings in the program started as a user would: the main
 // screen arms it when it loads, the station plays from the loopback stream server and the
 // wake-up screen covers the main screen.
@@ -24,12 +39,7 @@ TEST(ProgramAlarm, AStoredAlarmRingsAfterStartUp) {
     test::StreamServer server;
     const QDateTime ringsAt = QDateTime::currentDateTime().addSecs(10);
     {
-        test::CountingWidgets widgets;
-        ResourceBundle resources{QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR)};
-        CoreDataShared store(
-            SharedContainer(home.filePath("data"), QStringLiteral("vellaro-shared")), resources,
-            widgets, [](const StoreError&) {});
-        CoreDataShared::setShared(&store);
+        const ProgramStore store(home);
         const RadioObjectPtr station = RadioObject::init(
             QStringLiteral("United States"), QStringLiteral("US"), QStringLiteral("Wake FM"), 0,
             CurrentRadioType::fm, QStringLiteral("wake"),
@@ -37,16 +47,9 @@ TEST(ProgramAlarm, AStoredAlarmRingsAfterStartUp) {
         AlarmEntityObject alarm = CoreDataShared::makeAlarmObject(*station);
         alarm.alarmDateTime = ringsAt;
         ASSERT_NE(CoreDataShared::insertAlarm(alarm), nullptr);
-        CoreDataShared::setShared(nullptr);
     }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VELLARO_AUDIO_SINK", "fakesink");
-    environment.insert("LC_ALL", "en_US.UTF-8");
-    environment.insert("LANG", "en_US.UTF-8");
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    QProcessEnvironment environment = test::programEnvironment(home);
     environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
     QDir().mkpath(home.filePath("runtime"));
     QFile::setPermissions(home.filePath("runtime"),
@@ -70,14 +73,8 @@ TEST(ProgramAlarm, AStoredAlarmRingsAfterStartUp) {
     EXPECT_GE(server.requestCount("/wake?kbps=64"), 1);
     // The store no longer holds the alarm that rang.
     {
-        test::CountingWidgets widgets;
-        ResourceBundle resources{QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR)};
-        CoreDataShared store(
-            SharedContainer(home.filePath("data"), QStringLiteral("vellaro-shared")), resources,
-            widgets, [](const StoreError&) {});
-        CoreDataShared::setShared(&store);
+        const ProgramStore store(home);
         EXPECT_TRUE(CoreDataShared::fetchAllAlarms().isEmpty());
-        CoreDataShared::setShared(nullptr);
     }
 
     // The wake-up screen: the alarm's time in large amber digits, and no light control panel.
