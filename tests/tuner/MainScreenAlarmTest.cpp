@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -481,6 +482,89 @@ TEST_F(MainScreenAlarm, AfterASleepTimerEndedTheAlarmIsHeardInFull) {
     advance(99s);
     ASSERT_TRUE(playing(QStringLiteral("/beta")));
     EXPECT_FLOAT_EQ(rig.player->player()->volume(), 1.0f);
+}
+
+// Mean colour distance between two pictures over a widget's place in the window.
+double difference(const QImage& a, const QImage& b, QWidget* widget, QWidget* window) {
+    const QRect area =
+        QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).intersected(a.rect());
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                   std::abs(p.blue() - q.blue());
+        }
+    }
+    return area.isEmpty() ? 0 : sum / (area.width() * area.height());
+}
+
+// Saves the picture where VELLARO_SCREENSHOT_DIR points, for people to look at.
+void keep(const QImage& image, const QString& name) {
+    const QString folder = qEnvironmentVariable("VELLARO_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+}
+
+// Phone and tablet with an alarm armed and a sleep timer running: both buttons, the monitor
+// icons and the captions change.
+TEST_F(MainScreenAlarm, BothFormsDrawTheArmedAlarmAndTheRunningSleepTimer) {
+    start();
+    ASSERT_TRUE(playing(QStringLiteral("/alpha")));
+    const auto drawOn = [&](RadioMainViewControllerBase& screen, QWidget* window,
+                            const QString& form) {
+        SCOPED_TRACE(form.toStdString());
+        const QImage off = window->grab().toImage();
+        QTest::mouseClick(screen.sleepButton, Qt::LeftButton);
+        auto* picker = qobject_cast<SelectRadioViewController*>(screen.presentedViewController());
+        ASSERT_NE(picker, nullptr);
+        QTest::mouseClick(picker->backButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sleep.isCounting(); }, 5000));
+        QTRY_COMPARE(screen.presentedViewController(), nullptr);
+        storeAlarm(beta(), local(2026, 3, 11, 7, 15));
+        rig.center.post(AlarmTimerManager::kReloadAlarmNotification, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.currentAlarmObject != nullptr; }, 5000));
+        advance(1s);
+        EXPECT_EQ(screen.alarmUnderButton_Label->text(), QStringLiteral("07:15"));
+        EXPECT_EQ(screen.sleepUnderButton_Label->text(), QStringLiteral("4 MIN 59s"));
+        const QImage on = window->grab().toImage();
+        keep(on, QStringLiteral("main-alarm-sleep-") + form);
+        for (auto [widget, what] : {std::pair<QWidget*, const char*>{screen.alarmButton, "alarm"},
+                                    {screen.sleepButton, "sleep"},
+                                    {screen.monitor_AlarmLabel, "monitor alarm"},
+                                    {screen.monitor_SleepLabel, "monitor sleep"}}) {
+            EXPECT_GT(difference(off, on, widget, window), 8) << what;
+        }
+        EXPECT_FALSE(screen.volumeSleepView->isHidden());
+    };
+    drawOn(*rig.screen, &rig.window, QStringLiteral("phone"));
+
+    // The same on the tablet, which takes over the services.
+    sleep.switchOff();
+    countdown.stopCountdown();
+    rig.manager->setDelegate(nullptr);
+    rig.window.setRootViewController(nullptr);
+    rig.screen.reset();
+    for (const ManagedObjectPtr& record : CoreDataShared::fetchAllAlarms()) {
+        CoreDataShared::mainQueueContext()->deleteObject(record);
+    }
+    CoreDataShared::saveContext();
+    RadioMainViewController_iPad tablet(*rig.data, *rig.manager, rig.defaults.defaults());
+    tablet.setAlarmServices(
+        AlarmServices(&countdown, alarms.get(), manager.get(), &silence, &rig.center, &clock));
+    tablet.setSleepManager(sleep);
+    Window window;
+    window.resize(1024, 740);
+    window.setRootViewController(&tablet);
+    window.makeKeyAndVisible();
+    ASSERT_TRUE(playing(QStringLiteral("/alpha")));
+    drawOn(tablet, &window, QStringLiteral("tablet"));
+    sleep.delegate = nullptr;
+    countdown.delegate = nullptr;
+    window.setRootViewController(nullptr);
 }
 
 // On the night the clocks go forward the countdown is an hour shorter.
