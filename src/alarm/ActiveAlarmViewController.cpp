@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QVBoxLayout>
 #include <QResizeEvent>
 #include <QLabel>
 
@@ -16,6 +18,9 @@
 namespace vellaro {
 
 namespace {
+
+constexpr int kNarrowestPanel = 300;
+constexpr int kWidestPanel = 540;
 
 QFont pixelFont(const QString& name, int pixels) {
     QFont font = Fonts::named(name, 0);
@@ -75,9 +80,23 @@ QWidget* ActiveAlarmViewController::loadView() {
 bool ActiveAlarmViewController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && alarmTimeLabel && isViewLoaded() && watched == view()) {
         // The digits grow with the screen, up to a tablet's size.
+        // The panel widens with them and the digits shrink when even the widest panel that
+        // fits the window cannot hold them.
         const int width = static_cast<QResizeEvent*>(event)->size().width();
-        alarmTimeLabel->setFont(
-            pixelFont(QStringLiteral("Dosis-Bold"), std::clamp(width / 4, 72, 150)));
+        const QMargins margins = ui_->displayLayout->contentsMargins();
+        const int widest = std::clamp(width - 32, 0, kWidestPanel);
+        int pixels = std::clamp(width / 4, 72, 150);
+        QFont font = pixelFont(QStringLiteral("Dosis-Bold"), pixels);
+        const auto digitsWidth = [&] {
+            return QFontMetrics(font).horizontalAdvance(QStringLiteral("00:00")) + margins.left() +
+                   margins.right() + 8;
+        };
+        while (pixels > 24 && digitsWidth() > widest) {
+            pixels -= 4;
+            font.setPixelSize(pixels);
+        }
+        alarmTimeLabel->setFont(font);
+        ui_->displayPanel->setMinimumWidth(std::min(widest, std::max(kNarrowestPanel, digitsWidth())));
     }
     return ViewController::eventFilter(watched, event);
 }

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace vellaro {
@@ -146,6 +148,27 @@ TEST_F(WakeUpScreenTest, AStationNameIsShownAsItIs) {
     EXPECT_EQ(screen->alarmTitleLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(screen->alarmTitleLabel->text(),
               QStringLiteral("WAKE UP NOW\n\nPLAYING RADIO:\n<i>Jazz</i> & Blues"));
+}
+
+TEST(SharedWakeUpScreen, IsTheSharedCountdownsAndOutlivesItsDismissal) {
+    ActiveAlarmViewController& screen = ActiveAlarmViewController::shared();
+    EXPECT_EQ(&ActiveAlarmViewController::shared(), &screen);
+    EXPECT_EQ(AlarmTimerManager::shared().wakeUpScreen(), &screen);
+    EXPECT_EQ(screen.parent(), QCoreApplication::instance());
+
+    Window window;
+    ViewController root;
+    window.resize(390, 844);
+    window.setRootViewController(&root);
+    window.makeKeyAndVisible();
+    QPointer<ActiveAlarmViewController> kept(&screen);
+    root.present(&screen, false);
+    EXPECT_TRUE(screen.isActiving());
+    root.dismiss(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_FALSE(screen.isActiving());
+    window.setRootViewController(nullptr);
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ TEST_F(AlarmScreensLook, TheWakeUpScreenShowsLargeAmberDigitsAndItsStopKnob) {
         screen->setAlarmName(QStringLiteral("Deutschlandfunk Kultur"));
         screen->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
         root.present(screen, false);
+        QCoreApplication::sendPostedEvents();  // the layout requests of the first resize
         for (auto [widget, what] :
              {std::pair<QWidget*, const char*>{screen->alarmTimeLabel, "time"},
               {screen->alarmTitleLabel, "wake-up text"},
@@ -185,6 +186,10 @@ TEST_F(AlarmScreensLook, TheWakeUpScreenShowsLargeAmberDigitsAndItsStopKnob) {
             expectInside(widget, &window, what);
         }
         expectTextFits(screen->alarmTitleLabel, "wake-up text");
+        EXPECT_GE(screen->alarmTimeLabel->contentsRect().width(),
+                  screen->alarmTimeLabel->fontMetrics().horizontalAdvance(
+                      screen->alarmTimeLabel->text()))
+            << "the time's digits are cut";
         EXPECT_GE(screen->stopButton->width(), 120);
         const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         keep(image, QStringLiteral("wake-up-%1").arg(QLatin1String(size.name)));
