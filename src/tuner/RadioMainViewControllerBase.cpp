@@ -206,7 +206,6 @@ void RadioMainViewControllerBase::connectControls() {
     connectFavoriteControls();
     connectCountryControls();
     connectSleepControls();
-    connectAlarmControls();
 }
 
 // ---- station lists and monitor ----

@@ -343,7 +343,7 @@ protected:
     void connectSleepControls();
     // A playback that starts after a sleep fade left the player silent is heard in full.
     void restoreVolumeAfterSleep();
-    // Observes the alarms' reload notice and arms the stored alarm.
+    // Connects the alarm button, observes the alarms' reload notice and arms the stored alarm.
     void loadAlarms();
     void setUpAlarmStopPanel();
     void connectAlarmControls();

@@ -109,6 +109,7 @@ void RadioMainViewControllerBase::releaseAlarm() {
 }
 
 void RadioMainViewControllerBase::loadAlarms() {
+    connectAlarmControls();
     observeReloadAlarm();
     updateSleepAlarmButtons();
     applyAlarmList(CoreDataShared::fetchAllAlarms());
