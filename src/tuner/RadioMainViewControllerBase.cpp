@@ -56,6 +56,7 @@ RadioMainViewControllerBase::RadioMainViewControllerBase(DataShared& data,
     : ViewController(parent), data_(data), playerManager_(playerManager), defaults_(defaults) {}
 
 RadioMainViewControllerBase::~RadioMainViewControllerBase() {
+    releaseAlarm();
     if (sleepManager().delegate == this) {
         sleepManager().delegate = nullptr;
     }
@@ -92,6 +93,7 @@ void RadioMainViewControllerBase::viewDidLoad() {
         sleepStopBGView->hide();
     }
     if (alarmStopBGView) {
+        setUpAlarmStopPanel();
         alarmStopBGView->hide();
     }
     updatePlayPauseButton(false);
