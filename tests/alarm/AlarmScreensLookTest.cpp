@@ -1,5 +1,6 @@
 #include "alarm/ActiveAlarmViewController.h"
 #include "alarm/NewAlarmViewController.h"
+#include "alarm/SelectRadioViewController.h"
 
 #include "alarm/AlarmTimerManager.h"
 #include "catalogue/DataShared.h"
@@ -154,6 +155,40 @@ TEST_F(AlarmScreensLook, TheSetupScreenFitsItsWindowWithTheAmberDigitsInTheMiddl
             const QRect middle(listArea.left(), listArea.center().y() - 30, listArea.width(), 60);
             EXPECT_GT(countNear(image, middle, Qt::white), 150);
         }
+        window.setRootViewController(nullptr);
+    }
+}
+
+TEST_F(AlarmScreensLook, TheSleepPickerFitsItsWindowWithThePickedLengthInTheMiddle) {
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(size.name);
+        Window window;
+        ViewController root;
+        window.resize(size.width, size.height);
+        window.setRootViewController(&root);
+        window.makeKeyAndVisible();
+        auto* picker = new SelectRadioViewController(data, clock);
+        root.present(picker, false);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EVENTUALLY_EQ(picker->timeTableview->contentOffset().y(),
+                             picker->middleOffsetForRow(0));
+        QWidget* previous = nullptr;
+        for (auto [widget, what] :
+             {std::pair<QWidget*, const char*>{picker->backButton, "back button"},
+              {picker->timeTableview, "minutes"},
+              {picker->deliverInfoLabel, "sleep-time line"},
+              {picker->descriptionLabel, "fade sentence"}}) {
+            expectInside(widget, &window, what);
+            if (previous != nullptr) {
+                EXPECT_LE(areaOf(previous, &window).bottom(), areaOf(widget, &window).top())
+                    << what << " under the widget above it";
+            }
+            previous = widget;
+        }
+        expectTextFits(picker->deliverInfoLabel, "sleep-time line");
+        expectTextFits(picker->descriptionLabel, "fade sentence");
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        keep(image, QStringLiteral("sleep-picker-%1").arg(QLatin1String(size.name)));
         window.setRootViewController(nullptr);
     }
 }
