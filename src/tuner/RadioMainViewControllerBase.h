@@ -372,6 +372,9 @@ protected:
     void reportEmptyBand(CurrentRadioType band);
 
 private:
+    // How long the needle takes to turn to a new tick or back to the start.
+    static constexpr double kNeedleSeconds = 0.1;
+
     void bandTapped(CurrentRadioType band);
     void confirmSwitch(CurrentRadioType band);
     void connectBandAndStepControls();
