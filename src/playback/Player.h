@@ -129,6 +129,8 @@ private:
     NotificationCenter& notificationCenter_;
     quint64 reachabilityObserver_ = 0;
     std::shared_ptr<MediaAsset> pendingAsset_;
+    // Connects to the stream of pendingAsset_ during its check; becomes player_ if it passes.
+    std::shared_ptr<MediaPlayer> standby_;
     std::vector<std::unique_ptr<Timer>> recoveryTimers_;
     std::shared_ptr<Alive> alive_;
     PlayerAudioSession* audioSession_ = nullptr;

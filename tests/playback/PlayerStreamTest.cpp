@@ -1,4 +1,5 @@
 #include "platform/log/Console.h"
+#include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/MediaPlayerItem.h"
 #include "playback/PlaybackTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace vellaro::test {
@@ -278,12 +280,35 @@ TEST_F(PlayerStreamTest, AStaleCheckIsDiscarded) {
     // The first address answers late; the second is set meanwhile.
     rig.player->setRadioURL(server->url("/slow?delay=1200"));
     runFor(100ms);
+    // At most the connection made beside the check, which the change of address closes.
+    const int slowStreams = streams("/slow?delay=1200");
+    EXPECT_LE(slowStreams, 1);
     rig.player->setRadioURL(server->url("/quick"));
     ASSERT_TRUE(reaches(S::loadingFinished));
     runFor(1800ms);
     EXPECT_EQ(rig.player->state(), S::loadingFinished);
     EXPECT_EQ(rig.player->radioURL(), server->url("/quick"));
-    EXPECT_EQ(streams("/slow?delay=1200"), 0);
+    // The late answer of the check opens no stream for its address.
+    EXPECT_EQ(streams("/slow?delay=1200"), slowStreams);
+    EXPECT_EQ(rig.player->playerItem()->asset()->url(), server->url("/quick"));
+}
+
+TEST_F(PlayerStreamTest, TheStreamConnectsWhileItsAddressIsChecked) {
+    // Every answer comes after a second: the check and the stream wait for theirs together.
+    const char* target = "/late?delay=1000";
+    rig.player->setRadioURL(server->url(target));
+    ASSERT_TRUE(reaches(S::loadingFinished));
+    std::optional<std::chrono::steady_clock::time_point> check, stream;
+    for (const auto& r : server->requests()) {
+        if (r.target == target) {
+            (r.icyMetadata ? stream : check) = r.received;
+        }
+    }
+    ASSERT_TRUE(check && stream);
+    EXPECT_LT(std::chrono::abs(*stream - *check), 600ms);
+    EXPECT_EQ(probes(target), 1);
+    EXPECT_EQ(streams(target), 1);
+    EXPECT_TRUE(rig.audioFlows());
 }
 
 TEST_F(PlayerStreamTest, AStallGoesToLoadingAndTheRecheckBringsTheAudioBack) {

@@ -45,6 +45,9 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     GstElement* playbin = nullptr;
     std::shared_ptr<std::atomic<quint64>> generation = std::make_shared<std::atomic<quint64>>(0);
     std::shared_ptr<MediaPlayerItem> item;
+    // Connecting ahead of its item; what the connection reported meanwhile, in order.
+    std::shared_ptr<MediaAsset> prepared;
+    std::vector<Event> heardWhilePrepared;
     MediaStatus status = MediaStatus::unknown;
     float rate = 0;
     float volume = 1;
@@ -71,6 +74,9 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
 
     bool ensurePipeline();
     void attach(const std::shared_ptr<MediaPlayerItem>& newItem);
+    void prepare(const std::shared_ptr<MediaAsset>& asset);
+    bool adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem);
+    void watchFlow();
     void detach();
     void applyState();
     void handle(const Event& event);
@@ -218,6 +224,9 @@ GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gp
 }
 
 void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) {
+    if (adoptPrepared(newItem)) {
+        return;
+    }
     detach();
     item = newItem;
     if (!item) {
@@ -234,6 +243,41 @@ void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) 
     }
     g_object_set(playbin, "uri", item->asset()->url().toEncoded().constData(), nullptr);
     applyState();
+    watchFlow();
+}
+
+void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset) {
+    detach();
+    if (!asset || !ensurePipeline()) {
+        return;
+    }
+    prepared = asset;
+    status = MediaStatus::unknown;
+    stalled = false;
+    prerolled = false;
+    g_object_set(playbin, "uri", asset->url().toEncoded().constData(), nullptr);
+    requested = GST_STATE_PAUSED;
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
+}
+
+bool MediaPlayer::Impl::adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem) {
+    if (!newItem || !prepared || newItem->asset() != prepared) {
+        return false;
+    }
+    prepared.reset();
+    item = newItem;
+    item->resetForAttach();
+    const std::vector<Event> heard = std::move(heardWhilePrepared);
+    heardWhilePrepared.clear();
+    for (const Event& event : heard) {
+        handle(event);
+    }
+    applyState();
+    watchFlow();
+    return true;
+}
+
+void MediaPlayer::Impl::watchFlow() {
     std::weak_ptr<Impl> weak = weak_from_this();
     watchdog = Clock::shared().repeating(std::chrono::milliseconds(kFlowCheckMs), [weak] {
         if (auto impl = weak.lock()) {
@@ -244,6 +288,8 @@ void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) 
 
 void MediaPlayer::Impl::detach() {
     generation->fetch_add(1);
+    prepared.reset();
+    heardWhilePrepared.clear();
     watchdog.reset();
     if (playbin != nullptr && requested != GST_STATE_NULL) {
         gst_element_set_state(playbin, GST_STATE_NULL);
@@ -293,8 +339,16 @@ void MediaPlayer::Impl::checkFlow() {
 }
 
 void MediaPlayer::Impl::handle(const Event& event) {
-    if (event.generation != generation->load() || !item) {
+    if (event.generation != generation->load()) {
         return;  // From a stream that was closed since.
+    }
+    if (!item) {
+        if (event.type == EventType::latency && playbin != nullptr) {
+            gst_bin_recalculate_latency(GST_BIN(playbin));
+        } else if (prepared && event.type != EventType::clockLost) {
+            heardWhilePrepared.push_back(event);
+        }
+        return;
     }
     // Observers may replace the item; keep this one alive while it is being updated.
     const std::shared_ptr<MediaPlayerItem> current = item;
@@ -371,6 +425,10 @@ void MediaPlayer::replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item) {
         return;
     }
     impl_->attach(item);
+}
+
+void MediaPlayer::prepare(const std::shared_ptr<MediaAsset>& asset) {
+    impl_->prepare(asset);
 }
 
 void MediaPlayer::play() {
