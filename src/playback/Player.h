@@ -31,7 +31,7 @@ class WatchPlaybackSink;
 struct Notification;
 
 // The internet-radio stream player. Setting radioURL restarts playback: the address is checked
-// for playability, an item is made, observed and played; the connection state and the playback
+// for playability while its stream already connects, an item is made, observed and played; the connection state and the playback
 // state go to the delegate when they change. Main thread only.
 class Player {
 public:

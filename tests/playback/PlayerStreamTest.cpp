@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -309,6 +310,45 @@ TEST_F(PlayerStreamTest, TheStreamConnectsWhileItsAddressIsChecked) {
     EXPECT_EQ(probes(target), 1);
     EXPECT_EQ(streams(target), 1);
     EXPECT_TRUE(rig.audioFlows());
+}
+
+TEST_F(PlayerStreamTest, SoundStartsAtOnceWithAudioAheadElseAfterTheBufferDuration) {
+    // The first buffer waits at the sink until the sound starts; the next follows it at once.
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    MediaOutput output = silentOutput(std::make_shared<std::atomic<quint64>>(0));
+    output.onBufferAtSink = [&] {
+        std::lock_guard lock(mutex);
+        arrivals.push_back(std::chrono::steady_clock::now());
+    };
+    ASSERT_EQ(output.bufferDuration, 400ms);
+    Player player(output, rig.reachability, rig.center);
+    struct Case {
+        const char* target;
+        bool startsAtOnce;
+    };
+    // Four seconds of audio sent on connecting; then only what the pace of the stream gives.
+    for (const Case& c : {Case{"/ahead?burst=65536", true}, Case{"/paced?burst=0", false},
+                          Case{"/ahead?burst=65536&n=2", true}}) {
+        SCOPED_TRACE(c.target);
+        {
+            std::lock_guard lock(mutex);
+            arrivals.clear();
+        }
+        player.setRadioURL(server->url(QString::fromLatin1(c.target)));
+        ASSERT_TRUE(waitUntil([&] {
+            std::lock_guard lock(mutex);
+            return arrivals.size() >= 2;
+        }));
+        std::lock_guard lock(mutex);
+        const auto waited = arrivals[1] - arrivals[0];
+        if (c.startsAtOnce) {
+            EXPECT_LT(waited, 300ms);
+        } else {
+            EXPECT_GE(waited, 300ms);
+        }
+    }
+    player.setRadioURL(std::nullopt);
 }
 
 TEST_F(PlayerStreamTest, AStallGoesToLoadingAndTheRecheckBringsTheAudioBack) {
