@@ -56,6 +56,7 @@ public:
 
     // The screen shown when the alarm fires; not owned, none shows nothing.
     void setWakeUpScreen(WakeUpScreen* screen) { wakeUpScreen_ = screen; }
+    WakeUpScreen* wakeUpScreen() const { return wakeUpScreen_; }
 
     // (Re)starts the countdown of seconds for a stored alarm; zero or less fires at once.
     void startAlarm(const std::shared_ptr<ManagedObject>& record, double seconds);

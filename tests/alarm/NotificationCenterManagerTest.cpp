@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "NotificationTestRig.h"
 
 #include "platform/log/Console.h"
@@ -189,13 +190,13 @@ TEST_F(NotificationCenterManagerTest, ServerSignalsCloseAndReportActions) {
 
     QSignalSpy actions(center.get(), &UserNotificationCenter::actionInvoked);
     server->emitActionInvoked(id, "action_stop");
-    QTRY_COMPARE_WITH_TIMEOUT(actions.size(), 1, 5000);
+    ASSERT_EVENTUALLY_EQ_WITHIN(actions.size(), 1, 5000);
     EXPECT_EQ(actions.first().at(0).toString(), "soon");
     EXPECT_EQ(actions.first().at(1).toString(), "action_stop");
     EXPECT_EQ(allIdentifiers(), QStringList{"soon"});
 
     server->emitNotificationClosed(id, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(allIdentifiers().isEmpty(), 5000);
+    ASSERT_EVENTUALLY_WITHIN(allIdentifiers().isEmpty(), 5000);
 }
 
 TEST_F(NotificationCenterManagerTest, PermissionFollowsWhetherAServerAnswers) {

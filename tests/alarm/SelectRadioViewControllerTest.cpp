@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "alarm/SelectRadioDelegate.h"
 #include "alarm/SelectRadioViewController.h"
 
@@ -135,7 +136,7 @@ TEST_F(SleepPickerFixture, TheStopTimeFollowsTheClockUntilTheScreenGoes) {
 
 TEST_F(SleepPickerFixture, ADragComesToRestOnAWholeRowInTheMiddle) {
     TableView* list = picker->timeTableview;
-    QTRY_COMPARE(list->contentOffset().y(), picker->middleOffsetForRow(0));
+    ASSERT_EVENTUALLY_EQ(list->contentOffset().y(), picker->middleOffsetForRow(0));
     const QPoint start(list->width() / 2, list->height() - 10);
     QTest::mousePress(list, Qt::LeftButton, {}, start);
     QPoint at = start;
@@ -149,7 +150,7 @@ TEST_F(SleepPickerFixture, ADragComesToRestOnAWholeRowInTheMiddle) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isDragging(); }, 3000));
     const int row = picker->indexPathSelected.row;
     EXPECT_GE(row, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(list->contentOffset().y(), picker->middleOffsetForRow(row), 5000);
+    ASSERT_EVENTUALLY_EQ_WITHIN(list->contentOffset().y(), picker->middleOffsetForRow(row), 5000);
     EXPECT_EQ(picker->indexPathSelected.row, row);
 }
 

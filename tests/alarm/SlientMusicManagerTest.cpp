@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "alarm/SlientMusicManager.h"
 
 #include "platform/sound/AudioPlayer.h"
@@ -36,7 +37,7 @@ TEST(SlientMusicManager, ArmingTwiceLeavesOneLoopThatGoesRound) {
     EXPECT_EQ(loop->numberOfLoops(), -1);
     EXPECT_TRUE(loop->isPlaying());
     // The three-second sound comes to its end and starts again.
-    QTRY_VERIFY_WITH_TIMEOUT(loop->completedPasses() >= 1, 15000);
+    ASSERT_EVENTUALLY_WITHIN(loop->completedPasses() >= 1, 15000);
     EXPECT_TRUE(loop->isPlaying());
     EXPECT_EQ(music.player(), loop);
 }

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "tuner/MainScreenRig.h"
 
 #include "support/ScopedStore.h"
@@ -155,7 +156,7 @@ TEST_F(FavoritesFixture, TabsListTheirBandNewestFirstAndNamesStayPlainText) {
     EXPECT_EQ(list->arrayFavorites.size(), 5);
     // The panel comes in from transparent to opaque.
     EXPECT_LT(ViewAlpha::alpha(list->mainView), 1.0);
-    QTRY_COMPARE(ViewAlpha::alpha(list->mainView), 1.0);
+    ASSERT_EVENTUALLY_EQ(ViewAlpha::alpha(list->mainView), 1.0);
 
     struct Tab {
         Button* button;
@@ -195,7 +196,7 @@ TEST_F(FavoritesFixture, PickingThePlayingStationOnlyClosesTheList) {
     EXPECT_EQ(rig.screen->presentedViewController(), nullptr);
     EXPECT_FALSE(console.contains(QStringLiteral("arrayRadios_FM")));
     EXPECT_EQ(rig.screen->currentRadioPlaying, playing);
-    QTRY_VERIFY(alive.isNull());  // released after closing
+    ASSERT_EVENTUALLY(alive.isNull());  // released after closing
 }
 
 TEST_F(FavoritesFixture, DismissClosesWithoutAPick) {

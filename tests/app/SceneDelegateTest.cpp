@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "app/SceneDelegate.h"
 
 #include "app/LaunchScreenViewController.h"
@@ -57,7 +58,7 @@ TEST(SceneDelegate, ConnectingMakesTheWindowWithTheMainScreen) {
         EXPECT_TRUE(main.playingVCIsShowing);
         ASSERT_TRUE(main.currentRadio);
         EXPECT_EQ(main.currentRadio->name, QStringLiteral("First"));
-        QTRY_VERIFY(main.indexPathSelected && main.indexPathSelected->row == 110);
+        ASSERT_EVENTUALLY(main.indexPathSelected && main.indexPathSelected->row == 110);
         EXPECT_TRUE(ViewAnimation::areAnimationsEnabled());
     }
     EXPECT_EQ(Application::shared().currentKeyWindow(), nullptr);

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "app/settings/CustomAutoPlayTableViewCell.h"
 #include "app/settings/CustomSelectCountryTableViewCell.h"
 #include "app/settings/CustomSettingAlarmTableViewCell.h"
@@ -208,7 +209,7 @@ TEST_F(SettingViewControllerTest, ShareRowShowsTheTextAndAddressWithACopyButton)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("Vellaro App https://127.0.0.1/app"));
     QTest::mouseClick(share->closeButton(), Qt::LeftButton);
-    QTRY_COMPARE(screen->presentedViewController(), nullptr);
+    ASSERT_EVENTUALLY_EQ(screen->presentedViewController(), nullptr);
     EXPECT_TRUE(rig.desktop.opened.empty());
 }
 
@@ -236,7 +237,7 @@ TEST_F(SettingViewControllerTest, PickingACountryReportsItAndCloses) {
         EXPECT_EQ(sheet->message(), QStringLiteral("Currently country: United States"));
         EXPECT_EQ(sheet->actions().size(), 68);
         ASSERT_TRUE(sheet->tapAction(pick));
-        QTRY_VERIFY(alive.isNull());  // the settings screen closed itself
+        ASSERT_EVENTUALLY(alive.isNull());  // the settings screen closed itself
         EXPECT_EQ(presenter.presentedViewController(), nullptr);
     }
     // The current country is reported too; the main screen decides that nothing changes.

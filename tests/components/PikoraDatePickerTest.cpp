@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "PickerTestSupport.h"
 
 #include "components/pickers/PikoraDatePickerViewController.h"
@@ -115,9 +116,9 @@ TEST(PikoraDatePicker, BuiltOnTheFifteenthOfMaySelectsMayFifteenAndTheYearInTheM
     EXPECT_EQ(picker.okayButton->title(), QStringLiteral("Set"));
     EXPECT_EQ(picker.cancelButton->title(), QStringLiteral("Cancel"));
     // The columns scroll their rows into the middle when the picker appears.
-    QTRY_COMPARE(picker.monthWheel->rowAtMiddle()->row, 4);
-    QTRY_COMPARE(picker.dayWheel->rowAtMiddle()->row, 14);
-    QTRY_COMPARE(picker.yearWheel->rowAtMiddle()->row, 100);
+    ASSERT_EVENTUALLY_EQ(picker.monthWheel->rowAtMiddle()->row, 4);
+    ASSERT_EVENTUALLY_EQ(picker.dayWheel->rowAtMiddle()->row, 14);
+    ASSERT_EVENTUALLY_EQ(picker.yearWheel->rowAtMiddle()->row, 100);
 }
 
 TEST(PikoraDatePicker, DayMovesBackToTheLastDayOfThePickedMonth) {
@@ -143,7 +144,7 @@ TEST(PikoraDatePicker, DayMovesBackToTheLastDayOfThePickedMonth) {
         shown.turnYear(row.year);
         ShownDatePicker::turn(shown.picker.monthWheel, static_cast<int>(row.month) - 1);
         EXPECT_EQ(shown.picker.result(), date(row.month, row.expectedDay, row.year));
-        QTRY_COMPARE(shown.picker.dayWheel->rowAtMiddle()->row, row.expectedDay - 1);
+        ASSERT_EVENTUALLY_EQ(shown.picker.dayWheel->rowAtMiddle()->row, row.expectedDay - 1);
     }
     // Turning the year to a common year moves 29 February back to the 28th.
     ShownDatePicker shown;

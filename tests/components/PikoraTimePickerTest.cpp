@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "PickerTestSupport.h"
 
 #include "components/pickers/PikoraTimePickerViewController.h"
@@ -147,8 +148,8 @@ TEST(PikoraTimePicker, LayoutSplitsTheColumnsAndScalesTheContentToFit) {
         // Selected rows come to the middle when the picker appears.
         picker.beginAppearance(true, false);
         picker.endAppearance(true, false);
-        QTRY_COMPARE(picker.hourWheel->rowAtMiddle()->row, 23);
-        QTRY_COMPARE(picker.minuteWheel->rowAtMiddle()->row, 59);
+        ASSERT_EVENTUALLY_EQ(picker.hourWheel->rowAtMiddle()->row, 23);
+        ASSERT_EVENTUALLY_EQ(picker.minuteWheel->rowAtMiddle()->row, 59);
     }
 }
 

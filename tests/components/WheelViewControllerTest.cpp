@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "components/wheel/TimerTableViewCell.h"
 #include "components/wheel/WheelViewController.h"
 #include "components/wheel/WheelViewControllerDelegate.h"
@@ -180,18 +181,18 @@ TEST(WheelViewController, DragWithoutMomentumSnapsAtOnceAndAFlickWhenItRests) {
     EXPECT_GE(snapped, 1);
     EXPECT_LE(snapped, 2);
     EXPECT_EQ(column.wheel.selectedIndexPath.row, snapped);
-    QTRY_COMPARE(column.offset(), snapped * 70.0);
+    ASSERT_EVENTUALLY_EQ(column.offset(), snapped * 70.0);
 
     column.delegate.rows.clear();
     drag(&column.table(), QPoint(50, 200), -190, true);
     EXPECT_TRUE(column.table().isDecelerating());
     EXPECT_TRUE(column.delegate.rows.empty());  // still turning
-    QTRY_VERIFY_WITH_TIMEOUT(!column.delegate.rows.empty(), 8000);
+    ASSERT_EVENTUALLY_WITHIN(!column.delegate.rows.empty(), 8000);
     EXPECT_FALSE(column.table().isDecelerating());
     const int rested = column.delegate.rows.front();
     EXPECT_GT(rested, snapped + 3);
     EXPECT_EQ(column.wheel.selectedIndexPath.row, rested);
-    QTRY_COMPARE(column.offset(), rested * 70.0);
+    ASSERT_EVENTUALLY_EQ(column.offset(), rested * 70.0);
 }
 
 TEST(WheelViewController, SelectionAppliedBeforeTheViewExistsScrollsOnlyWhenTheColumnAppears) {
@@ -210,7 +211,7 @@ TEST(WheelViewController, SelectionAppliedBeforeTheViewExistsScrollsOnlyWhenTheC
     wheel.view()->show();
     wheel.beginAppearance(true, true);
     wheel.endAppearance(true, true);
-    QTRY_COMPARE(wheel.tableView->contentOffset().y(), 350.0);
+    ASSERT_EVENTUALLY_EQ(wheel.tableView->contentOffset().y(), 350.0);
     EXPECT_TRUE(delegate.rows.empty());
 
     // Out of range rows are ignored by both.
@@ -220,7 +221,7 @@ TEST(WheelViewController, SelectionAppliedBeforeTheViewExistsScrollsOnlyWhenTheC
     wheel.selectedIndexPath = IndexPath{7, 0};
     wheel.applySelection();
     EXPECT_EQ(delegate.rows, std::vector<int>{7});
-    QTRY_COMPARE(wheel.tableView->contentOffset().y(), 490.0);
+    ASSERT_EVENTUALLY_EQ(wheel.tableView->contentOffset().y(), 490.0);
     wheel.delegate = nullptr;
 }
 
@@ -236,7 +237,7 @@ TEST(WheelViewController, SelectedRowLiesBetweenTheStripsAtAThirdOfTheHeight) {
         wheel.setItemHeight(height / 3.0);
         wheel.beginAppearance(true, false);
         wheel.endAppearance(true, false);
-        QTRY_COMPARE(wheel.tableView->contentOffset().y(), 9 * height / 3.0);
+        ASSERT_EVENTUALLY_EQ(wheel.tableView->contentOffset().y(), 9 * height / 3.0);
         EXPECT_EQ(wheel.strip1->geometry(), QRect(0, height / 3, 80, 2));
         EXPECT_EQ(wheel.strip2->geometry(), QRect(0, 2 * (height / 3) - 2, 80, 2));
         TableViewCell* cell = wheel.tableView->cellForRow(IndexPath{9, 0});

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "platform/sound/AudioPlayer.h"
 
 #include "support/TestEnvironment.h"
@@ -37,7 +38,7 @@ TEST(AudioPlayer, LoopsEndlesslyAndResumesWherePaused) {
     noise->play();
     EXPECT_TRUE(noise->isPlaying());
     // The sound lasts two seconds; it goes round and keeps playing.
-    QTRY_VERIFY_WITH_TIMEOUT(noise->completedPasses() >= 1, 15000);
+    ASSERT_EVENTUALLY_WITHIN(noise->completedPasses() >= 1, 15000);
     EXPECT_TRUE(noise->isPlaying());
     QTest::qWait(300);
     noise->pause();
@@ -57,7 +58,7 @@ TEST(AudioPlayer, WithoutLoopsItStopsAtTheEnd) {
     std::unique_ptr<AudioPlayer> once = AudioPlayer::create(noisePath(), &error);
     ASSERT_NE(once, nullptr);
     once->play();
-    QTRY_VERIFY_WITH_TIMEOUT(!once->isPlaying(), 15000);
+    ASSERT_EVENTUALLY_WITHIN(!once->isPlaying(), 15000);
     EXPECT_EQ(once->completedPasses(), 1);
 }
 

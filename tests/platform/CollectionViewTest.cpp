@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDataSource.h"
@@ -92,8 +93,8 @@ TEST(CollectionView, ScrollToItemCentresItAndReportsTheAnimationEnd) {
     strip.view.scrollToItem(IndexPath{70, 0}, false);
     EXPECT_DOUBLE_EQ(strip.view.contentOffset().x(), 705 - 150);
     strip.view.scrollToItem(IndexPath{0, 0}, true);
-    QTRY_COMPARE(strip.view.contentOffset().x(), -145.0);
-    QTRY_VERIFY(!strip.events.empty());
+    ASSERT_EVENTUALLY_EQ(strip.view.contentOffset().x(), -145.0);
+    ASSERT_EVENTUALLY(!strip.events.empty());
     EXPECT_EQ(strip.events.back(), "didEndScrollingAnimation");
     for (bool dragging : strip.draggingSeen) {
         EXPECT_FALSE(dragging);
@@ -111,7 +112,7 @@ TEST(CollectionView, ReloadCompletionRunsAfterTheNewLayout) {
         EXPECT_EQ(strip.view.numberOfItems(0), 1181);
     });
     EXPECT_FALSE(called);
-    QTRY_VERIFY(called);
+    ASSERT_EVENTUALLY(called);
 }
 
 TEST(CollectionView, SlowMouseDragMovesContentAndEndsWithoutDeceleration) {
@@ -139,7 +140,7 @@ TEST(CollectionView, FlickDeceleratesAndReportsItsEnd) {
         QTest::qWait(10);
     }
     QTest::mouseRelease(&strip.view, Qt::LeftButton, {}, QPoint(40, 30), 5);
-    QTRY_VERIFY_WITH_TIMEOUT(!strip.events.empty() && strip.events.back() == "didEndDecelerating",
+    ASSERT_EVENTUALLY_WITHIN(!strip.events.empty() && strip.events.back() == "didEndDecelerating",
                              8000);
     EXPECT_NE(std::find(strip.events.begin(), strip.events.end(), "didEndDragging+decelerate"),
               strip.events.end());
@@ -152,7 +153,7 @@ TEST(CollectionView, UserCannotDragBeyondTheInsets) {
     Strip strip(100);
     strip.view.setContentOffset(QPointF(-145, 0));
     slowDrag(&strip.view, QPoint(50, 30), 200);
-    QTRY_COMPARE_WITH_TIMEOUT(strip.view.contentOffset().x(), -150.0, 5000);
+    ASSERT_EVENTUALLY_EQ_WITHIN(strip.view.contentOffset().x(), -150.0, 5000);
 }
 
 }  // namespace

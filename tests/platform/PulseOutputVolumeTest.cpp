@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "platform/outputvolume/PulseOutputVolume.h"
 
 #include "support/PrivateSoundServer.h"
@@ -27,7 +28,7 @@ TEST(PulseOutputVolume, SetsTheDefaultSinksVolumeOnTheServer) {
     int applied = 0;
     for (const auto& row : rows) {
         output.setVolume(row.volume);
-        QTRY_COMPARE_WITH_TIMEOUT(output.appliedCount(), applied + 1, 10000);
+        ASSERT_EVENTUALLY_EQ_WITHIN(output.appliedCount(), applied + 1, 10000);
         applied = output.appliedCount();
         const QString shown = sinkVolume(server);
         EXPECT_TRUE(shown.contains(QStringLiteral(" %1 ").arg(row.percent)))

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -96,7 +97,7 @@ TEST(Window, PresentedScreensStackAndTopMostFindsTheLast) {
     auto* settings = new RecordingScreen(QStringLiteral("settings"));
     bool presented = false;
     root.present(settings, true, [&] { presented = true; });
-    QTRY_VERIFY(presented);
+    ASSERT_EVENTUALLY(presented);
     EXPECT_EQ(root.presentedViewController(), settings);
     EXPECT_EQ(settings->presentingViewController(), &root);
     EXPECT_EQ(settings->view()->geometry(), window.rect());
@@ -110,10 +111,10 @@ TEST(Window, PresentedScreensStackAndTopMostFindsTheLast) {
 
     bool dismissed = false;
     root.dismiss(true, [&] { dismissed = true; });  // the screen over settings goes too
-    QTRY_VERIFY(dismissed);
+    ASSERT_EVENTUALLY(dismissed);
     EXPECT_EQ(root.presentedViewController(), nullptr);
     EXPECT_EQ(root.log.last(), QStringLiteral("didAppear"));
-    QTRY_COMPARE(RecordingScreen::destroyed, destroyedBefore + 2);  // released when dismissed
+    ASSERT_EVENTUALLY_EQ(RecordingScreen::destroyed, destroyedBefore + 2);  // released when dismissed
 }
 
 TEST(Window, PresentingFromAScreenOutsideAWindowDoesNothing) {
@@ -163,7 +164,7 @@ TEST_F(AlertFixture, ActionRunsItsHandlerAfterTheAlertHasGone) {
     EXPECT_TRUE(alert->buttonForAction(QStringLiteral("Cancel"))->styleSheet().contains("#b3261e"));
     QTest::mouseClick(yes, Qt::LeftButton);
     QTest::mouseClick(yes, Qt::LeftButton);  // a second tap while leaving does nothing more
-    QTRY_COMPARE(ran, QStringList{QStringLiteral("YES")});
+    ASSERT_EVENTUALLY_EQ(ran, QStringList{QStringLiteral("YES")});
 }
 
 TEST_F(AlertFixture, SheetOpensAsPopoverAboveItsAnchorOnTablets) {
@@ -187,7 +188,7 @@ TEST_F(AlertFixture, SheetOpensAsPopoverAboveItsAnchorOnTablets) {
             EXPECT_GT(cardInWindow.top(), 844 / 2);  // at the bottom of the window
         }
         ASSERT_TRUE(sheet->tapAction(QStringLiteral("Cancel")));
-        QTRY_VERIFY(root.presentedViewController() == nullptr);
+        ASSERT_EVENTUALLY(root.presentedViewController() == nullptr);
     }
 }
 
@@ -318,7 +319,7 @@ TEST_F(AlertFixture, LongMessagesAndManyActionsFitOrScroll) {
             EXPECT_TRUE(visible.contains(lastRect));
         }
         ASSERT_TRUE(alert->tapAction(last));
-        QTRY_VERIFY(root.presentedViewController() == nullptr);
+        ASSERT_EVENTUALLY(root.presentedViewController() == nullptr);
     }
 }
 
@@ -331,7 +332,7 @@ TEST(Toast, ShowsMessagesInTheStyleAndHidesThemAll) {
     Toast::show(&host, QStringLiteral("Added to favourites"), style, 0.2);
     Toast::show(&host, QStringLiteral("Second"), style, 5);
     EXPECT_EQ(Toast::messages(&host), (QStringList{"Added to favourites", "Second"}));
-    QTRY_COMPARE(Toast::messages(&host), QStringList{QStringLiteral("Second")});
+    ASSERT_EVENTUALLY_EQ(Toast::messages(&host), QStringList{QStringLiteral("Second")});
     Toast::hideAll(&host);
     EXPECT_TRUE(Toast::messages(&host).isEmpty());
 }

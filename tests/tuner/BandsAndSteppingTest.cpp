@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "ScreenRig.h"
 
 #include "components/morphing/ZKMorphingLabel.h"
@@ -190,7 +191,7 @@ TEST_P(BandsAndStepping, BandSwitchesAskFirstAndTuneTheNewBand) {
     EXPECT_EQ(ask->actions()[1].title, "Cancel");
     EXPECT_EQ(ask->actions()[1].style, AlertActionStyle::destructive);
     ASSERT_TRUE(ask->tapAction("Cancel"));
-    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    ASSERT_EVENTUALLY_EQ(rig.screen->presentedViewController(), nullptr);
     EXPECT_EQ(rig.screen->currentModeType, CurrentRadioType::fm);
     EXPECT_EQ(rig.tunedName(), "F991");
 
@@ -198,7 +199,7 @@ TEST_P(BandsAndStepping, BandSwitchesAskFirstAndTuneTheNewBand) {
     rig.click("amTypeSegmentButton");
     ConsoleCapture console;
     ASSERT_TRUE(rig.alert()->tapAction("YES"));
-    QTRY_COMPARE(rig.screen->currentModeType, CurrentRadioType::am);
+    ASSERT_EVENTUALLY_EQ(rig.screen->currentModeType, CurrentRadioType::am);
     rig.settle();
     EXPECT_EQ(rig.tunedName(), "A700");
     EXPECT_EQ(rig.playingName(), "A700");
@@ -226,7 +227,7 @@ TEST_P(BandsAndStepping, DabWithoutStationsIsRefusedAndWithStationsAsks) {
     EXPECT_EQ(refusal->actions()[0].title, "OK");
     EXPECT_EQ(refusal->actions()[0].style, AlertActionStyle::destructive);
     ASSERT_TRUE(refusal->tapAction("OK"));
-    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    ASSERT_EVENTUALLY_EQ(rig.screen->presentedViewController(), nullptr);
     EXPECT_EQ(rig.screen->currentModeType, CurrentRadioType::fm);
 
     // With a DAB+ file for the country the switch is offered.
@@ -235,7 +236,7 @@ TEST_P(BandsAndStepping, DabWithoutStationsIsRefusedAndWithStationsAsks) {
     ASSERT_NE(rig.alert(), nullptr);
     EXPECT_EQ(rig.alert()->message(), "Are you sure you want to switch to DAB mode?");
     ASSERT_TRUE(rig.alert()->tapAction("YES"));
-    QTRY_COMPARE(rig.screen->currentModeType, CurrentRadioType::dab);
+    ASSERT_EVENTUALLY_EQ(rig.screen->currentModeType, CurrentRadioType::dab);
     rig.settle();
     EXPECT_EQ(rig.tunedName(), "D227");
     EXPECT_EQ(rig.restingRow(), 88);
@@ -243,7 +244,7 @@ TEST_P(BandsAndStepping, DabWithoutStationsIsRefusedAndWithStationsAsks) {
     // A band whose list is empty is reported after the switch.
     rig.click("amTypeSegmentButton");
     ASSERT_TRUE(rig.alert()->tapAction("YES"));
-    QTRY_VERIFY(rig.alert() != nullptr && rig.alert()->title() == "Not Found Radio");
+    ASSERT_EVENTUALLY(rig.alert() != nullptr && rig.alert()->title() == "Not Found Radio");
     EXPECT_EQ(rig.screen->currentModeType, CurrentRadioType::am);
     EXPECT_EQ(rig.screen->currentRadio, nullptr);
     EXPECT_FALSE(rig.player->radioURL().has_value());
@@ -278,7 +279,7 @@ TEST_P(BandsAndStepping, SeveralStationsSheetPlaysThePickedStation) {
 
     ConsoleCapture console;
     ASSERT_TRUE(sheet->tapAction("Gamma"));
-    QTRY_COMPARE(rig.playingName(), QStringLiteral("Gamma"));
+    ASSERT_EVENTUALLY_EQ(rig.playingName(), QStringLiteral("Gamma"));
     EXPECT_EQ(rig.tunedName(), "Gamma");
     EXPECT_TRUE(console.contains(QStringLiteral("New radio: Gamma")));
     EXPECT_EQ(rig.manager->station()->name, "Gamma");
@@ -302,7 +303,7 @@ TEST_P(BandsAndStepping, SeveralStationsSheetLeavesOutEveryEntryOfTheTunedStatio
     }
     EXPECT_EQ(titles, QStringList({"Beta", "Cancel"}));
     ASSERT_TRUE(sheet->tapAction("Cancel"));
-    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    ASSERT_EVENTUALLY_EQ(rig.screen->presentedViewController(), nullptr);
 }
 
 // A band switch whose first station lies on the row already under the needle scrolls nothing;
@@ -368,7 +369,7 @@ TEST_P(BandsAndStepping, BandSwitchOntoTheRowUnderTheNeedleTracksThatTick) {
         EXPECT_EQ(screen.monitor_FrequencyValueLabel->text(), c.text);
         EXPECT_EQ(screen.monitor_TypeRadioValueString->text(), c.unit);
         const double angle = c.row * (240.0 / c.tickCount) * M_PI / 180;
-        QTest::qWaitFor([&] { return std::abs(screen.lineTunerImage->rotation() - angle) < 1e-9; },
+        (void)QTest::qWaitFor([&] { return std::abs(screen.lineTunerImage->rotation() - angle) < 1e-9; },
                         3000);
         EXPECT_NEAR(screen.lineTunerImage->rotation(), angle, 1e-9);
         EXPECT_EQ(screen.moreStationButton->isVisible(), !c.moreTitle.isEmpty());
@@ -397,7 +398,7 @@ TEST_P(BandsAndStepping, FirstStationOnTheStartUpTickIsTracked) {
     ScreenRig rig(GetParam());
     rig.write({fm("S1", frequency), fm("S2", frequency), fm("S3", 90.0)});
     rig.start();
-    QTest::qWaitFor([&] { return rig.screen->moreStationButton->isVisible(); }, 5000);
+    (void)QTest::qWaitFor([&] { return rig.screen->moreStationButton->isVisible(); }, 5000);
     EXPECT_EQ(rig.tunedName(), "S1");
     EXPECT_EQ(rig.row(), row);
     EXPECT_EQ(rig.restingRow(), row);

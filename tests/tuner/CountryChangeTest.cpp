@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "MainScreenRig.h"
 
 #include "platform/locale/LocaleRegion.h"
@@ -279,7 +280,7 @@ TEST_F(CountryChangeTest, SheetListsEveryCountryWithFlagsAndTheCurrentInRed) {
     ManualClock clock;
     Clock::setShared(&clock);
     ASSERT_TRUE(sheet->tapAction(QStringLiteral("Germany")));
-    QTRY_COMPARE(country(), QStringLiteral("DE"));
+    ASSERT_EVENTUALLY_EQ(country(), QStringLiteral("DE"));
     EXPECT_TRUE(rig.screen->connectingToCountryView->isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "MainScreenRig.h"
 
 #include "platform/ui/CollectionView.h"
@@ -32,7 +33,7 @@ TEST(MainScreenScreenshot, StartUpAndAfterTuning) {
 
     ASSERT_TRUE(rig.dragToRow(254));  // 105.9
     rig.settle();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.player->isPlaying(), 15000);
+    ASSERT_EVENTUALLY_WITHIN(rig.player->isPlaying(), 15000);
     QTest::qWait(1200);
     const QImage tuned = rig.window.grab().toImage();
     ASSERT_TRUE(tuned.save(QStringLiteral("screenshots/main-tuned.png")));

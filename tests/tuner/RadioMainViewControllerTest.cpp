@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "MainScreenRig.h"
 
 #include "components/morphing/ZKMorphingLabel.h"
@@ -135,7 +136,7 @@ TEST_F(TunerFixture, DraggingStopsThePlayerAndReleasingOnAStationPlaysIt) {
     rig.recorder->statuses.clear();
     rig.recorder->states.clear();
 
-    QTRY_VERIFY(rig.screen->currentRadioPlaying != nullptr);
+    ASSERT_EVENTUALLY(rig.screen->currentRadioPlaying != nullptr);
     EXPECT_EQ(rig.screen->currentRadioPlaying->name, QStringLiteral("Gamma FM"));
     EXPECT_EQ(rig.nameLine(), QStringLiteral("Gamma FM"));
     EXPECT_EQ(rig.frequencyText(), QStringLiteral("90.1"));
@@ -211,9 +212,9 @@ TEST_F(TunerFixture, AnAddressThatCannotBePlayedEndsInTheErrorText) {
     rig.start();
     for (const auto& [target, name] : {std::pair{150, "Broken FM"}, std::pair{195, "Refused FM"}}) {
         ASSERT_TRUE(rig.dragToRow(target)) << name;
-        QTRY_VERIFY(rig.screen->currentRadioPlaying != nullptr);
+        ASSERT_EVENTUALLY(rig.screen->currentRadioPlaying != nullptr);
         EXPECT_EQ(rig.screen->currentRadioPlaying->name, QString::fromLatin1(name));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.status(),
+        ASSERT_EVENTUALLY_EQ_WITHIN(rig.status(),
                                   QStringLiteral("Unable to connect to the radio station"), 10000);
         EXPECT_FALSE(noisePlaying()) << name;
         EXPECT_FALSE(rig.screen->indicatorLoading->isVisible()) << name;
@@ -307,7 +308,7 @@ TEST(MainScreenEmptyBand, ReportsTheBandWithAnAlert) {
     EXPECT_EQ(rig.screen->indexPathSelected, (IndexPath{0, 0}));
     EXPECT_FALSE(rig.player->radioURL());
     ASSERT_TRUE(alert->tapAction(QStringLiteral("OK")));
-    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+    ASSERT_EVENTUALLY_EQ(rig.screen->presentedViewController(), nullptr);
 }
 
 // A remembered station sets its band; when that band has no stations, the report names it.
@@ -377,7 +378,7 @@ TEST(MainScreenStatus, ReportsFromOtherThreadsReachTheScreenOnTheMainThread) {
         [&] { rig.screen->playerManagerDidChangeState(PlayerManagerState::loading); });
     worker.join();
     EXPECT_EQ(rig.status(), QString());
-    QTRY_COMPARE(rig.status(), QStringLiteral("Connecting to the radio station..."));
+    ASSERT_EVENTUALLY_EQ(rig.status(), QStringLiteral("Connecting to the radio station..."));
     EXPECT_TRUE(rig.screen->indicatorLoading->isAnimating());
 }
 

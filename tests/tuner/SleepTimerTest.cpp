@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "MainScreenRig.h"
 
 #include "../catalogue/StoreFixture.h"
@@ -121,7 +122,7 @@ struct SleepFixture : ::testing::Test {
         ASSERT_NE(picker, nullptr);
         QTest::mouseClick(picker->backButton, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return sleep.isCounting(); }, 5000));
-        QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
+        ASSERT_EVENTUALLY_EQ(rig.screen->presentedViewController(), nullptr);
     }
 };
 
@@ -229,12 +230,13 @@ TEST_F(SleepFixture, ANewLengthRestartsTheFadeFromFullVolume) {
     ASSERT_NEAR(playerVolume(), 0.6667, 1e-3);
     // A length handed back while the timer runs (the picker opened before it started).
     auto* picker = new SelectRadioViewController(*rig.data, clock);
+    picker->delegate = rig.screen.get();
     rig.screen->present(picker, false);
     picker->indexPathSelected = IndexPath{11, 0};  // 60 minutes
     ASSERT_EQ(rig.screen->presentedViewController(), picker);
     picker->handBack();
-    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
-    QTRY_COMPARE(rig.screen->sleepTotalTime, 3600);
+    ASSERT_EVENTUALLY_EQ(rig.screen->presentedViewController(), nullptr);
+    ASSERT_EVENTUALLY_EQ(rig.screen->sleepTotalTime, 3600);
     EXPECT_TRUE(sleep.isCounting());
     EXPECT_TRUE(rig.screen->isSleep);
     EXPECT_FLOAT_EQ(playerVolume(), 1.0f);
@@ -261,8 +263,8 @@ TEST_F(SleepFixture, ALengthPickedAfterThePlayingStationWentStartsNothing) {
     ASSERT_NE(picker, nullptr);
     rig.screen->currentRadioPlaying = nullptr;
     QTest::mouseClick(picker->backButton, Qt::LeftButton);
-    QTRY_COMPARE(rig.screen->presentedViewController(), nullptr);
-    QTRY_COMPARE(rig.screen->sleepTotalTime, 300);
+    ASSERT_EVENTUALLY_EQ(rig.screen->presentedViewController(), nullptr);
+    ASSERT_EVENTUALLY_EQ(rig.screen->sleepTotalTime, 300);
     QTest::qWait(50);
     EXPECT_FALSE(sleep.isCounting());
     EXPECT_FALSE(rig.screen->isSleep);
