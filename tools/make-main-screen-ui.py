@@ -24,9 +24,9 @@ monitor = (
     + label("monitor_StatusRadioLabel", (48, 184, 262, 30), "", AMBER)
     + img("infoDABImage", (312, 181, 36, 36), "infoDABImage", hidden=True)
     + img("monitor_SleepImage", (22, 228, 18, 18), "monitorIcon_Sleep")
-    + label("monitor_SleepLabel", (44, 226, 120, 22), "SLEEP OFF", AMBER_DIM, "Qt::AlignLeft|Qt::AlignVCenter")
+    + label("monitor_SleepLabel", (44, 226, 120, 22), "SLEEP", AMBER_DIM, "Qt::AlignLeft|Qt::AlignVCenter")
     + img("monitor_AlarmImage", (196, 228, 18, 18), "monitorIcon_Alarm")
-    + label("monitor_AlarmLabel", (218, 226, 122, 22), "ALARM OFF", AMBER_DIM, "Qt::AlignLeft|Qt::AlignVCenter")
+    + label("monitor_AlarmLabel", (218, 226, 122, 22), "ALARM", AMBER_DIM, "Qt::AlignLeft|Qt::AlignVCenter")
     + w("QWidget", "volumeSleepView", (22, 252, 316, 6), prop("visible", "bool", "false"),
         w("QProgressBar", "progressVolumeSleep", (0, 0, 316, 6),
           prop("value", "number", 100) + prop("textVisible", "bool", "false")

@@ -36,10 +36,10 @@ monitor = (
     + w("vellaro::ActivityIndicator", "indicatorLoading", (44, 222, 22, 22))
     + label("monitor_StatusRadioLabel", (76, 216, 592, 34), "", AMBER)
     + img("monitor_SleepImage", (40, 262, 20, 20), "monitorIcon_Sleep")
-    + label("monitor_SleepLabel", (66, 260, 200, 24), "SLEEP OFF", AMBER_DIM,
+    + label("monitor_SleepLabel", (66, 260, 200, 24), "SLEEP", AMBER_DIM,
             "Qt::AlignLeft|Qt::AlignVCenter")
     + img("monitor_AlarmImage", (420, 262, 20, 20), "monitorIcon_Alarm")
-    + label("monitor_AlarmLabel", (446, 260, 260, 24), "ALARM OFF", AMBER_DIM,
+    + label("monitor_AlarmLabel", (446, 260, 260, 24), "ALARM", AMBER_DIM,
             "Qt::AlignLeft|Qt::AlignVCenter")
     + w("QWidget", "volumeSleepView", (40, 288, 664, 6), prop("visible", "bool", "false"),
         w("QProgressBar", "progressVolumeSleep", (0, 0, 664, 6),

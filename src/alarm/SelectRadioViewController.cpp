@@ -11,6 +11,7 @@
 #include "platform/ui/TableView.h"
 #include "ui_SelectRadioViewController.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 
@@ -52,17 +53,40 @@ QWidget* SelectRadioViewController::loadView() {
     deliverInfoLabel = ui_->deliverInfoLabel;
     descriptionLabel = ui_->descriptionLabel;
     backButton = ui_->backButton;
-    backButton->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), 0));
-    ui_->titleLabel->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), 0));
-    QFont title = ui_->titleLabel->font();
-    title.setPixelSize(22);
-    ui_->titleLabel->setFont(title);
-    QFont unit = Fonts::named(QStringLiteral("Dosis-Bold"), 0);
-    unit.setPixelSize(28);
-    ui_->minutesLabel->setFont(unit);
+    backButton->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 16));
+    ui_->titleLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 22));
+    ui_->minutesLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 28));
     ui_->selectionStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui_->shadeView->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(backButton, &QAbstractButton::clicked, this, [this] { backVCTapped(); });
+    // The layout sizes the list and the panel: the insets, the offset and the strip follow.
+    timeTableview->installEventFilter(this);
+    timePickerView->installEventFilter(this);
     return view;
+}
+
+bool SelectRadioViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && ui_) {
+        if (watched == timePickerView) {
+            placeSelectionStrip();
+        } else if (watched == timeTableview) {
+            centreRowsInList();
+            if (!timeTableview->isDragging()) {
+                scrollToSelected(false);
+            }
+        }
+    }
+    return ViewController::eventFilter(watched, event);
+}
+
+void SelectRadioViewController::placeSelectionStrip() {
+    // The list stands in the middle of the panel, so its middle row does too.
+    const QWidget* panel = timePickerView;
+    ui_->shadeView->setGeometry(panel->rect().adjusted(3, 3, -3, -3));
+    ui_->shadeView->raise();
+    ui_->selectionStrip->setGeometry(
+        QRectF(8, (panel->height() - kRowHeight) / 2, panel->width() - 16, kRowHeight).toRect());
+    ui_->selectionStrip->raise();
 }
 
 void SelectRadioViewController::viewDidLoad() {
@@ -180,9 +204,7 @@ TableViewCell* SelectRadioViewController::cellForRow(TableView* tableView,
     if (cell == nullptr) {
         return nullptr;
     }
-    QFont font = Fonts::named(QStringLiteral("Dosis-Bold"), 0);
-    font.setPixelSize(64);
-    cell->nameCell->setFont(font);
+    cell->nameCell->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 64));
     cell->nameCell->setText(QString::number(arrayMinutes[static_cast<size_t>(indexPath.row)]));
     cell->setBackgroundColor(Qt::transparent);
     return cell;

@@ -36,6 +36,8 @@ class SelectRadioViewController : public ViewController,
     Q_OBJECT
 public:
     static constexpr double kRowHeight = 129;
+    // The pick point lies inside the middle row as long as the list is lower than
+    // kRowHeight + 2 * kPickOffset (239 points); the interface file keeps it at 200 at most.
     static constexpr double kPickOffset = 55;
 
     explicit SelectRadioViewController(QObject* parent = nullptr);
@@ -78,6 +80,7 @@ public:
     double middleOffsetForRow(int row) const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -86,6 +89,7 @@ protected:
 private:
     void scrollToSelected(bool animated);
     void centreRowsInList();
+    void placeSelectionStrip();
 
     DataShared& data_;
     Clock& clock_;

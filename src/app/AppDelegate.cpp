@@ -176,8 +176,7 @@ void AppDelegate::playStationFromWatch(const std::optional<std::vector<RadioObje
     MainScreenLink* screen =
         mainScreen(idiom() != kPhoneIdiom ? MainScreenKind::tablet : MainScreenKind::phone);
 
-    const QString current =
-        defaults_.stringForKey(DataShared::kCurrentCountryCodeKey).value_or(QStringLiteral("US"));
+    const QString current = data_.currentCountryCode();
     const bool sameCountry = station->countrycode == current;
     if (!sameCountry) {
         defaults_.setObject(DataShared::kCurrentCountryCodeKey, station->countrycode);
@@ -210,8 +209,7 @@ void AppDelegate::applicationWillTerminate() {
         links_.sendCurrentPlayingToWatch();
     }
     if (links_.updateWidgetOnTermination) {
-        links_.updateWidgetOnTermination(defaults_.stringForKey(DataShared::kCurrentCountryCodeKey)
-                                             .value_or(QStringLiteral("US")));
+        links_.updateWidgetOnTermination(data_.currentCountryCode());
     }
     if (links_.isAlarmCountdownRunning && links_.isAlarmCountdownRunning()) {
         warnAlarmMayNotPlay();

@@ -28,6 +28,7 @@ SceneDelegate::~SceneDelegate() {
     if (window && window->rootViewController() != nullptr) {
         window->setRootViewController(nullptr);
     }
+    delete launchScreen_.data();
 }
 
 ViewController* SceneDelegate::mainScreenForDevice() {
@@ -37,8 +38,9 @@ ViewController* SceneDelegate::mainScreenForDevice() {
 
 ViewController* SceneDelegate::initialRootViewController() {
     // The launch screen leads into the device's main screen and then releases itself.
-    return new LaunchScreenViewController(
+    launchScreen_ = new LaunchScreenViewController(
         [](MainScreenKind kind) -> ViewController* { return &MainScreens::shared(kind); });
+    return launchScreen_;
 }
 
 void SceneDelegate::sceneWillConnect() {

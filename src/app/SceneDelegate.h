@@ -3,6 +3,7 @@
 #include "platform/ui/Window.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -33,6 +34,10 @@ public:
 
 private:
     ViewController* initialRootViewController();
+
+    // The launch screen releases itself once it has handed over; one still showing when the
+    // scene goes is deleted with it.
+    QPointer<ViewController> launchScreen_;
 };
 
 }  // namespace vellaro

@@ -1,5 +1,6 @@
 #include "app/TunerMainScreenLink.h"
 
+#include "app/DABDetailViewController.h"
 #include "app/settings/SettingViewController.h"
 #include "tuner/RadioMainViewController.h"
 #include "tuner/RadioMainViewController_iPad.h"
@@ -38,18 +39,24 @@ void TunerMainScreenLink::playCurrentRadio() {
     screen_.playCurrentRadio();
 }
 
+void MainScreens::installScreenFactories() {
+    RadioMainViewControllerBase::setSettingScreenFactory(
+        [](SettingDelegate& delegate) -> ViewController* {
+            auto* settings = new SettingViewController;
+            settings->delegate = &delegate;
+            return settings;
+        });
+    RadioMainViewControllerBase::setDabInfoScreenFactory(
+        []() -> ViewController* { return new DABDetailViewController; });
+}
+
 RadioMainViewControllerBase& MainScreens::shared(MainScreenKind kind) {
-    // The main screens open the settings screen of the shell.
-    static const bool settingsReady = [] {
-        RadioMainViewControllerBase::setSettingScreenFactory(
-            [](SettingDelegate& delegate) -> ViewController* {
-                auto* settings = new SettingViewController;
-                settings->delegate = &delegate;
-                return settings;
-            });
+    // The main screens open the settings screen and the DAB+ page of the shell.
+    static const bool factoriesReady = [] {
+        installScreenFactories();
         return true;
     }();
-    Q_UNUSED(settingsReady);
+    Q_UNUSED(factoriesReady);
     if (kind == MainScreenKind::tablet) {
         return RadioMainViewController_iPad::shared();
     }

@@ -28,6 +28,8 @@ class MainScreens {
 public:
     static RadioMainViewControllerBase& shared(MainScreenKind kind);
     static MainScreenLink* link(MainScreenKind kind);
+    // Gives the main screens the shell's screens they open (settings, the DAB+ page).
+    static void installScreenFactories();
 };
 
 }  // namespace vellaro

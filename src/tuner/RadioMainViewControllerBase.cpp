@@ -56,6 +56,7 @@ RadioMainViewControllerBase::RadioMainViewControllerBase(DataShared& data,
     : ViewController(parent), data_(data), playerManager_(playerManager), defaults_(defaults) {}
 
 RadioMainViewControllerBase::~RadioMainViewControllerBase() {
+    releaseAlarm();
     if (sleepManager().delegate == this) {
         sleepManager().delegate = nullptr;
     }
@@ -92,6 +93,7 @@ void RadioMainViewControllerBase::viewDidLoad() {
         sleepStopBGView->hide();
     }
     if (alarmStopBGView) {
+        setUpAlarmStopPanel();
         alarmStopBGView->hide();
     }
     updatePlayPauseButton(false);
@@ -204,6 +206,7 @@ void RadioMainViewControllerBase::connectControls() {
     connectFavoriteControls();
     connectCountryControls();
     connectSleepControls();
+    connectDabInfoControls();
 }
 
 // ---- station lists and monitor ----
@@ -373,9 +376,7 @@ void RadioMainViewControllerBase::reportEmptyBand(CurrentRadioType band) {
 
 void RadioMainViewControllerBase::updateMonitorLabels() {
     if (monitor_RadioCountryLabel) {
-        monitor_RadioCountryLabel->setText(
-            data_.countryNameForCode(defaults_.stringForKey(DataShared::kCurrentCountryCodeKey)
-                                         .value_or(QStringLiteral("US"))));
+        monitor_RadioCountryLabel->setText(data_.countryNameForCode(data_.currentCountryCode()));
     }
     if (monitor_RadioNameLabel) {
         monitor_RadioNameLabel->setText(currentRadio ? currentRadio->name : QStringLiteral("..."));

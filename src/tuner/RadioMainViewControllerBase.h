@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarm/AlarmTimerManagerDelegate.h"
+#include "alarm/NewAlarmViewControllerDelegate.h"
 #include "alarm/SelectRadioDelegate.h"
 #include "alarm/SleepManagerDelegate.h"
 #include "catalogue/RadioObject.h"
@@ -16,7 +18,9 @@
 #include "tuner/FavoriteListDelegate.h"
 #include "tuner/SettingDelegate.h"
 
+#include <QDateTime>
 #include <QFont>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 
@@ -32,12 +36,15 @@ class QProgressBar;
 namespace vellaro {
 
 class ActivityIndicator;
+class AlarmServices;
 class Button;
 class ScaledFace;
 class CollectionView;
 class DataShared;
 class ImageView;
 class MarqueeLabel;
+struct Notification;
+class NotificationCenter;
 class PlayerManager;
 class SleepManager;
 class UserDefaults;
@@ -54,7 +61,9 @@ class RadioMainViewControllerBase : public ViewController,
                                     public FavoriteListDelegate,
                                     public SettingDelegate,
                                     public SleepManagerDelegate,
-                                    public SelectRadioDelegate {
+                                    public SelectRadioDelegate,
+                                    public AlarmTimerManagerDelegate,
+                                    public NewAlarmViewControllerDelegate {
     Q_OBJECT
 public:
     RadioMainViewControllerBase(DataShared& data, PlayerManager& playerManager,
@@ -185,6 +194,11 @@ public:
     // Makes the settings screen (it lives in the application shell, which builds on this one).
     using SettingScreenFactory = std::function<ViewController*(SettingDelegate&)>;
     static void setSettingScreenFactory(SettingScreenFactory factory);
+    // The DAB+ mark on the monitor opens the DAB+ information page
+    // (RadioMainViewControllerBaseDabInfo.cpp); the shell gives the page's factory.
+    using DabInfoScreenFactory = std::function<ViewController*()>;
+    static void setDabInfoScreenFactory(DabInfoScreenFactory factory);
+    void dabInfoTapped();
 
     // The band's station list and table.
     std::vector<RadioObjectPtr>& stationsOfBand();
@@ -224,6 +238,26 @@ public:
     // before the view loads).
     SleepManager& sleepManager() const;
     void setSleepManager(SleepManager& manager);
+
+    // The alarm (RadioMainViewControllerBaseAlarm.cpp).
+    void alarmTapped();
+    void showAlarmSetup(bool allowed);
+    void didSetAlarm(NewAlarmViewController* setup, const RadioObjectPtr& station,
+                     const QDateTime& date) override;
+    void applyAlarmList(const QList<ManagedObjectPtr>& records);
+    void armAlarm(const QList<ManagedObjectPtr>& records, qint64 seconds);
+    void disarmAlarm();
+    void alarmTimerDidUpdate(int secondsLeft) override;
+    void stopAlarmAlertTapped();
+    void cancelStopAlarmAlertTapped();
+    void reloadAlarm(const Notification& notification);
+    // Seconds from now to the next moment the user's wall clock shows the alarm's time of day
+    // (a whole day when it shows it now); none without a valid time.
+    static std::optional<qint64> secondsToAlarm(const QDateTime& now, const QDateTime& alarmTime);
+    // The services the alarm works through (the program's own unless a test gives others; set
+    // before the view loads).
+    AlarmServices& alarmServices() const;
+    void setAlarmServices(const AlarmServices& services);
 
     // Draws the sleep and alarm state on the buttons, dots, monitor and labels.
     void updateSleepAlarmButtons();
@@ -312,9 +346,15 @@ protected:
     // Builds the sleep stop panel's texts and buttons.
     void setUpSleepStopPanel();
     void connectSleepControls();
+    void connectDabInfoControls();
     // A playback that starts after a sleep fade left the player silent is heard in full.
     void restoreVolumeAfterSleep();
-    virtual void loadAlarms() {}
+    // Connects the alarm button, observes the alarms' reload notice and arms the stored alarm.
+    void loadAlarms();
+    void setUpAlarmStopPanel();
+    void connectAlarmControls();
+    // Stops listening to the countdown and the reload notice.
+    void releaseAlarm();
     // The favourite button's tint: the phone tints the button, the tablet its icon.
     virtual void applyFavoriteTint(const QColor& tint);
     // The phone tells the watch of every favourite change.
@@ -340,6 +380,7 @@ private:
     void sendFavoriteListToWatch();
     void connectCountryControls();
     void presentNotSupportedAlert();
+    void observeReloadAlarm();
 
     void reloadThenScroll(int row);
     void reloadThenScrollToCurrentRadio();
@@ -365,6 +406,9 @@ private:
     QObject* countryControlsFollower_ = nullptr;
     int connectingToCountryTextPixels_ = 0;
     SleepManager* sleepManager_ = nullptr;
+    mutable std::shared_ptr<AlarmServices> alarmServices_;
+    NotificationCenter* reloadAlarmCenter_ = nullptr;
+    quint64 reloadAlarmToken_ = 0;
 };
 
 }  // namespace vellaro

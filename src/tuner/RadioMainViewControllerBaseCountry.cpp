@@ -155,8 +155,8 @@ void RadioMainViewControllerBase::connectCountryControls() {
 
     auto* follower = new GeometryFollower(this, [this] { placeCountryControls(); });
     follower->watch(root);
-    for (const char* name : {"brandLabel", "monitor_RadioCountryLabel", "nextRadioButton",
-                             "sleepButton", "sleepUnderButton_Label"}) {
+    for (const char* name : {"brandLabel", "favoriteListButton", "monitor_RadioCountryLabel",
+                             "nextRadioButton", "sleepButton", "sleepUnderButton_Label"}) {
         follower->watch(root->findChild<QWidget*>(QLatin1String(name)));
     }
     countryControlsFollower_ = follower;
@@ -189,7 +189,15 @@ void RadioMainViewControllerBase::placeCountryControls() {
     }
     // Kept inside the window whatever size the face is scaled to.
     const int top = std::clamp(centreY - side / 2, 4, std::max(4, root->height() - side - 4));
-    settingButton->setGeometry(root->width() - side - 14, top, side, side);
+    QRect settings(root->width() - side - 14, top, side, side);
+    // Beside the favourites list button, never over it.
+    if (auto* list = root->findChild<QWidget*>(QStringLiteral("favoriteListButton"))) {
+        const QRect listRect = geometryIn(list, root);
+        if (settings.intersects(listRect)) {
+            settings.moveRight(listRect.left() - 8);
+        }
+    }
+    settingButton->setGeometry(settings);
     settingButton->raise();
 
     if (!placesCountryButtonInPanel()) {
@@ -236,8 +244,7 @@ void RadioMainViewControllerBase::placeCountryControls() {
 
 void RadioMainViewControllerBase::changeCountryTapped(QWidget* sender) {
     data_.hapticTap(0.5);
-    const QString current =
-        defaults_.stringForKey(DataShared::kCurrentCountryCodeKey).value_or(kFallbackCountry);
+    const QString current = data_.currentCountryCode();
     QPointer<RadioMainViewControllerBase> self(this);
     present(CountrySheet::make(data_, current, sender,
                                [self](const QString& code) {
@@ -266,8 +273,7 @@ void RadioMainViewControllerBase::didChangeCountry(const QString& code) {
 
 void RadioMainViewControllerBase::changeRadioCountry(const QString& code) {
     Console::log(QStringLiteral("changeCountryCode: ") + code);
-    const QString current =
-        defaults_.stringForKey(DataShared::kCurrentCountryCodeKey).value_or(kFallbackCountry);
+    const QString current = data_.currentCountryCode();
     if (code == current) {
         return;
     }

@@ -112,8 +112,7 @@ void RadioMainViewControllerBase::didSelectFavorite(const RadioObjectPtr& picked
         station->countrycode = *code;
     }
     const CurrentRadioType band = station->radio_typeString.value_or(CurrentRadioType::dab);
-    const QString current =
-        defaults_.stringForKey(DataShared::kCurrentCountryCodeKey).value_or(QStringLiteral("US"));
+    const QString current = data_.currentCountryCode();
     if (station->countrycode != current) {
         currentModeType = band;
         defaults_.setObject(DataShared::kCurrentCountryCodeKey, station->countrycode);

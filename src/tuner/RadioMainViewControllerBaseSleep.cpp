@@ -11,6 +11,7 @@
 #include "platform/ui/Toast.h"
 #include "playback/Player.h"
 #include "playback/PlayerManager.h"
+#include "tuner/StopPanel.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -51,33 +52,11 @@ void RadioMainViewControllerBase::connectSleepControls() {
 }
 
 void RadioMainViewControllerBase::setUpSleepStopPanel() {
-    if (!sleepStopBGView ||
-        sleepStopBGView->findChild<Button*>(QStringLiteral("stopSleepButton"))) {
-        return;
-    }
-    const int width = sleepStopBGView->width();
-    auto* question = new QLabel(QStringLiteral("Stop the sleep timer?"), sleepStopBGView);
-    question->setObjectName(QStringLiteral("sleepStopQuestionLabel"));
-    question->setFont(pointFont(QStringLiteral("Dosis-Bold"), 22));
-    question->setStyleSheet(QStringLiteral("color: #ffb347; background: transparent;"));
-    question->setAlignment(Qt::AlignCenter);
-    question->setGeometry(10, sleepStopBGView->height() / 2 - 70, width - 20, 40);
-    const auto makeButton = [&](const QString& name, const QString& title, int x,
-                                const QString& colour) {
-        auto* button = new Button(sleepStopBGView);
-        button->setObjectName(name);
-        button->setTitle(title);
-        button->setFont(pointFont(QStringLiteral("Dosis-Bold"), 18));
-        button->setTitleColor(QColor(colour));
-        button->setGeometry(x, sleepStopBGView->height() / 2, width / 2 - 30, 48);
-        return button;
-    };
-    Button* stop = makeButton(QStringLiteral("stopSleepButton"), QStringLiteral("STOP"), 20,
-                              QStringLiteral("#d0281c"));
-    Button* cancel = makeButton(QStringLiteral("cancelStopSleepButton"), QStringLiteral("CANCEL"),
-                                width / 2 + 10, QStringLiteral("#ffffff"));
-    connect(stop, &QAbstractButton::clicked, this, [this] { stopSleepTimerTapped(); });
-    connect(cancel, &QAbstractButton::clicked, this, [this] { cancelStopSleepTimerTapped(); });
+    StopPanel::build(
+        sleepStopBGView,
+        {QStringLiteral("Stop the sleep timer?"), QStringLiteral("sleepStopQuestionLabel"),
+         QStringLiteral("stopSleepButton"), QStringLiteral("cancelStopSleepButton")},
+        [this] { stopSleepTimerTapped(); }, [this] { cancelStopSleepTimerTapped(); });
 }
 
 void RadioMainViewControllerBase::sleepTapped() {
@@ -216,8 +195,7 @@ void RadioMainViewControllerBase::timerDidStart() {
         const RadioObject& station = *currentRadioPlaying;
         const QString country =
             station.country.isEmpty() ? QStringLiteral("NOT FOUND LOCATION") : station.country;
-        const QString code = defaults_.stringForKey(DataShared::kCurrentCountryCodeKey)
-                                 .value_or(QStringLiteral("US"));
+        const QString code = data_.currentCountryCode();
         CoreDataShared::updateWidgetState(static_cast<float>(volumeSliderValue), true, std::nullopt,
                                           true, QDateTime(), station.name, country, station.value,
                                           code, station.radio_type);

@@ -82,6 +82,9 @@ QWidget* RadioMainViewController_iPad::loadView() {
         passive->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     makeFace(view, QSizeF(view->size()));
+    // Held upright, the face spreads its rows over the window's height: the brand, the
+    // monitor, the band selector, the dial and the controls with their captions.
+    face()->setSpreadRows({{0, 50}, {44, 344}, {350, 404}, {408, 524}, {530, 740}});
     face()->setPlacedByOwner(lineTunerView);
     connectControls();
     return view;

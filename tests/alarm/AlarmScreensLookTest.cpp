@@ -1,5 +1,6 @@
 #include "alarm/ActiveAlarmViewController.h"
 #include "alarm/NewAlarmViewController.h"
+#include "alarm/SelectRadioViewController.h"
 
 #include "alarm/AlarmTimerManager.h"
 #include "catalogue/DataShared.h"
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QRegion>
 #include <QTest>
 
 namespace vellaro {
@@ -153,6 +155,78 @@ TEST_F(AlarmScreensLook, TheSetupScreenFitsItsWindowWithTheAmberDigitsInTheMiddl
             const QRect listArea = areaOf(list, &window);
             const QRect middle(listArea.left(), listArea.center().y() - 30, listArea.width(), 60);
             EXPECT_GT(countNear(image, middle, Qt::white), 150);
+        }
+        window.setRootViewController(nullptr);
+    }
+}
+
+TEST_F(AlarmScreensLook, TheSleepPickerFitsItsWindowWithThePickedLengthInTheMiddle) {
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(size.name);
+        Window window;
+        ViewController root;
+        window.resize(size.width, size.height);
+        window.setRootViewController(&root);
+        window.makeKeyAndVisible();
+        auto* picker = new SelectRadioViewController(data, clock);
+        root.present(picker, false);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EVENTUALLY_EQ(picker->timeTableview->contentOffset().y(),
+                             picker->middleOffsetForRow(0));
+        QWidget* previous = nullptr;
+        for (auto [widget, what] :
+             {std::pair<QWidget*, const char*>{picker->backButton, "back button"},
+              {picker->timeTableview, "minutes"},
+              {picker->deliverInfoLabel, "sleep-time line"},
+              {picker->descriptionLabel, "fade sentence"}}) {
+            expectInside(widget, &window, what);
+            if (previous != nullptr) {
+                EXPECT_LE(areaOf(previous, &window).bottom(), areaOf(widget, &window).top())
+                    << what << " under the widget above it";
+            }
+            previous = widget;
+        }
+        expectTextFits(picker->deliverInfoLabel, "sleep-time line");
+        expectTextFits(picker->descriptionLabel, "fade sentence");
+        // The list stands inside the panel's border, so no row is drawn over its rim.
+        QWidget* panel = picker->timePickerView;
+        const QRect panelArea = areaOf(panel, &window);
+        EXPECT_TRUE(
+            panelArea.adjusted(3, 3, -3, -3).contains(areaOf(picker->timeTableview, &window)))
+            << "list outside the panel";
+        const QRegion rim = QRegion(panelArea) - QRegion(panelArea.adjusted(6, 6, -6, -6));
+        // The first row and a row with neighbours above and below, brought to the middle.
+        for (const int row : {0, 11}) {
+            SCOPED_TRACE(row);
+            picker->timeTableview->setContentOffset(QPointF(0, picker->middleOffsetForRow(row)),
+                                                    false);
+            const double offset = picker->timeTableview->contentOffset().y();
+            const auto middle = picker->timeTableview->indexPathForRowAtPoint(
+                QPointF(0, offset + picker->timeTableview->height() / 2.0));
+            ASSERT_TRUE(middle.has_value());
+            EXPECT_EQ(middle->row, row) << "the row in the middle";
+            EXPECT_EQ(picker->indexPathSelected.row, row) << "the picked row";
+            EXPECT_EQ(picker->selectedMinutes(), (row + 1) * 5);
+            const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            keep(image, QStringLiteral("sleep-picker-%1%2")
+                            .arg(QLatin1String(size.name),
+                                 row == 0 ? QString() : QStringLiteral("-60min")));
+            const QRect listArea = areaOf(picker->timeTableview, &window);
+            EXPECT_GT(
+                countNear(image,
+                          QRect(listArea.left(), listArea.center().y() - 30, listArea.width(), 60),
+                          Qt::white),
+                150)
+                << "the picked length is not drawn in the middle";
+            const QRect backArea = areaOf(picker->backButton, &window);
+            EXPECT_GT(countNear(image, backArea, Qt::white, 200),
+                      backArea.width() * backArea.height() / 3)
+                << "the back button does not stand out from the dark screen";
+            int rimWhite = 0;
+            for (const QRect& part : rim) {
+                rimWhite += countNear(image, part, Qt::white);
+            }
+            EXPECT_EQ(rimWhite, 0) << "a row is drawn over the panel's rim";
         }
         window.setRootViewController(nullptr);
     }

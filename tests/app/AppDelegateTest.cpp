@@ -319,6 +319,30 @@ TEST_F(AppDelegateTest, TerminationWithoutAlarmClearsTheStationAndUpdatesWatchAn
     EXPECT_EQ(console.lines().count("applicationWillTerminate"), 1);
 }
 
+// A stored country that is not an upper-case two-letter code reads as "US", as in the
+// catalogue: the widget gets "US" at termination, and a watch pick of the playing US station
+// is the same station in the same country.
+TEST_F(AppDelegateTest, MalformedStoredCountriesReadAsUS) {
+    for (const QString& stored : {QStringLiteral("us"), QStringLiteral("../US"), QString()}) {
+        SCOPED_TRACE(stored.toStdString());
+        AppDelegate app(data, ud(), manager, badge, links());
+        ud().setObject(DataShared::kCurrentCountryCodeKey, stored);
+
+        phone.calls.clear();
+        phone.showing = true;
+        phone.playing = station("same", "US", CurrentRadioType::fm);
+        const auto pick = station("same", "US", CurrentRadioType::fm);
+        app.playStationFromWatch(std::vector<RadioObjectPtr>{pick}, pick, 0, false, true);
+        EXPECT_TRUE(phone.calls.empty());
+        EXPECT_EQ(data.restoreCurrentPlaying(), nullptr);
+        EXPECT_EQ(ud().stringForKey(DataShared::kCurrentCountryCodeKey), stored);
+
+        widgetUpdates.clear();
+        app.applicationWillTerminate();
+        EXPECT_EQ(widgetUpdates, std::vector<QString>{"US"});
+    }
+}
+
 TEST_F(AppDelegateTest, TerminationWithAnArmedAlarmWarnsAndWaitsForTheAdd) {
     ConsoleCapture console;
     alarmArmed = true;

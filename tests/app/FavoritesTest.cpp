@@ -284,7 +284,8 @@ TEST_F(FavoritesFixture, AFreshStartLeavesOneWidgetRowWithTheResetValues) {
     EXPECT_LE(qAbs(row.value(QStringLiteral("alarmDateTime")).toDateTime().secsTo(
                   QDateTime::currentDateTime())),
               60);
-    EXPECT_EQ(store.widgets.reloads - reloads, 1);
+    // One reload after the reset, one after reading the (empty) list of alarms.
+    EXPECT_EQ(store.widgets.reloads - reloads, 2);
 }
 
 TEST(FavoriteListPanel, StartsFurtherInOnATablet) {

@@ -1,3 +1,4 @@
+#include "ProgramEnvironment.h"
 #include "support/ImageMeasures.h"
 #include "support/TestEnvironment.h"
 
@@ -41,14 +42,8 @@ TEST(ProgramScreenshot, PhoneTabletAndLaunchFrame) {
     for (const ShotCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("VELLARO_AUDIO_SINK", "fakesink");
         // A user in the United States: the first start finds a country it carries.
-        environment.insert("LC_ALL", "en_US.UTF-8");
-        environment.insert("LANG", "en_US.UTF-8");
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        const QProcessEnvironment environment = test::programEnvironment(home);
         const QString shot = home.filePath(QStringLiteral("shot.png"));
         QProcess program;
         program.setProcessEnvironment(environment);

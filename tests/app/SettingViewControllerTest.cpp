@@ -90,6 +90,11 @@ TEST_F(SettingViewControllerTest, CountryShownUpperCasedOnTheButtonAndAsWrittenI
          QStringLiteral("SHOW TOWER LIST IN United States")},
         {QStringLiteral("CZ"), QStringLiteral("CZECH REPUBLIC"),
          QStringLiteral("SHOW TOWER LIST IN Czech Republic")},
+        // Not an upper-case two-letter code: "US", as for the catalogue.
+        {QStringLiteral("cz"), QStringLiteral("UNITED STATES"),
+         QStringLiteral("SHOW TOWER LIST IN United States")},
+        {QStringLiteral("../CZ"), QStringLiteral("UNITED STATES"),
+         QStringLiteral("SHOW TOWER LIST IN United States")},
     };
     for (const Case& c : cases) {
         if (c.stored) {

@@ -189,5 +189,15 @@ TEST_F(TowerListViewControllerTest, ACountryWithoutTowersShowsAnEmptyList) {
     EXPECT_EQ(screen->tableview->numberOfRows(), 0);
 }
 
+// A stored country that is not an upper-case two-letter code means "US": the title names the
+// country whose towers the list shows.
+TEST_F(TowerListViewControllerTest, AMalformedStoredCountryTitlesTheUSTowers) {
+    rig.defaults.defaults().setObject(QStringLiteral("CURRENTCOUNTRYCODE"), QStringLiteral("de"));
+    start({towerRecord("Sutro Tower", "A tower at 37.7552, -122.4528.", "37.7552, -122.4528",
+                       "https://127.0.0.1/map?q=sutro", 0)});
+    EXPECT_EQ(screen->naviTitleLabel->text(), QStringLiteral("Tower List In United States"));
+    EXPECT_EQ(screen->tableview->numberOfRows(), 1);
+}
+
 }  // namespace
 }  // namespace vellaro

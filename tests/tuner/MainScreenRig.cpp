@@ -97,8 +97,11 @@ void MainScreenRig::writeStations(const QVariantList& fmAndAm, const QVariantLis
     }
 }
 
-void MainScreenRig::start() {
+void MainScreenRig::start(const std::function<void(RadioMainViewController&)>& beforeLoad) {
     screen = std::make_unique<RadioMainViewController>(*data, *manager, defaults.defaults());
+    if (beforeLoad) {
+        beforeLoad(*screen);
+    }
     window.setRootViewController(screen.get());
     window.makeKeyAndVisible();
     recorder = std::make_unique<StatusRecorder>(*screen);

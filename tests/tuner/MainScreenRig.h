@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace vellaro::test {
@@ -57,8 +58,9 @@ public:
 
     // Writes the current country's station files ("US") into the bundle.
     void writeStations(const QVariantList& fmAndAm, const QVariantList& dab = {});
-    // Makes the screen, puts it in the window and waits until the dial has come to rest.
-    void start();
+    // Makes the screen, puts it in the window and waits until the dial has come to rest;
+    // beforeLoad sees the screen before its view loads.
+    void start(const std::function<void(RadioMainViewController&)>& beforeLoad = {});
 
     // Drags the dial with the mouse, like a finger, until the tick under the needle is the row,
     // then holds still and lets go. False when the row was not reached.

@@ -94,8 +94,7 @@ void SettingViewController::viewDidLoad() {
 }
 
 QString SettingViewController::currentCountry() const {
-    return defaults_.stringForKey(DataShared::kCurrentCountryCodeKey)
-        .value_or(QStringLiteral("US"));
+    return data_.currentCountryCode();
 }
 
 int SettingViewController::numberOfRows(TableView*, int) {

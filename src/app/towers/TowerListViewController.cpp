@@ -44,8 +44,7 @@ QWidget* TowerListViewController::loadView() {
 
 void TowerListViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    const QString country = defaults_.stringForKey(DataShared::kCurrentCountryCodeKey)
-                                .value_or(QStringLiteral("US"));
+    const QString country = data_.currentCountryCode();
     naviTitleLabel->setText(QStringLiteral("Tower List In ") + data_.countryNameForCode(country));
     DesktopServices* desktop = &desktop_;
     tableview->registerCell(kCellIdentifier,

@@ -1,5 +1,6 @@
 #include "platform/animation/EntranceAnimation.h"
 
+#include "platform/animation/AnimationOwner.h"
 #include "platform/animation/ViewAlpha.h"
 
 #include <QEasingCurve>
@@ -50,6 +51,7 @@ struct Entrance {
     qint64 startMs = 0;
     TimerPtr frames;
     TimerPtr end;
+    QPointer<AnimationOwner> owner;
     bool finished = false;
 
     ~Entrance() { releaseFrames(); }
@@ -113,6 +115,7 @@ struct Entrance {
         clock->postToMain([self] {
             self->frames.reset();
             self->end.reset();
+            delete self->owner;
         });
         if (completion) {
             completion();
@@ -151,8 +154,14 @@ void EntranceAnimation::animate(const QList<QWidget*>& views, const Parameters& 
             raw->frame();
         }
     });
-    entrance->end = clock.singleShot(std::chrono::milliseconds(totalMs),
-                                     [entrance] { entrance->finish(entrance); });
+    const std::weak_ptr<Entrance> weak = entrance;
+    entrance->end = clock.singleShot(std::chrono::milliseconds(totalMs), [weak] {
+        if (const auto self = weak.lock()) {
+            self->finish(self);
+        }
+    });
+    const auto anchor = std::find_if(views.begin(), views.end(), [](QWidget* v) { return v; });
+    entrance->owner = new AnimationOwner(entrance, anchor != views.end() ? *anchor : nullptr);
 }
 
 }  // namespace vellaro

@@ -1,5 +1,6 @@
 #include "platform/animation/SpinAnimation.h"
 
+#include "platform/animation/AnimationOwner.h"
 #include "platform/ui/ImageView.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ struct Spin {
     qint64 startMs = 0;
     TimerPtr frames;
     TimerPtr end;
+    QPointer<AnimationOwner> owner;
     bool finished = false;
 
     void show(double progress) {
@@ -47,6 +49,7 @@ struct Spin {
         clock->postToMain([self] {
             self->frames.reset();
             self->end.reset();
+            delete self->owner;
         });
     }
 };
@@ -63,7 +66,13 @@ void SpinAnimation::spin(ImageView* view, const Parameters& parameters, Clock& c
         std::llround((parameters.beginDelay + std::max(0.0, parameters.duration)) * 1000.0));
     Spin* raw = spin.get();
     spin->frames = clock.repeating(std::chrono::milliseconds(kFrameMs), [raw] { raw->frame(); });
-    spin->end = clock.singleShot(std::chrono::milliseconds(endMs), [spin] { spin->finish(spin); });
+    const std::weak_ptr<Spin> weak = spin;
+    spin->end = clock.singleShot(std::chrono::milliseconds(endMs), [weak] {
+        if (const auto self = weak.lock()) {
+            self->finish(self);
+        }
+    });
+    spin->owner = new AnimationOwner(spin, view);
 }
 
 }  // namespace vellaro

@@ -4,27 +4,52 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <cmath>
 
 namespace vellaro {
 
 namespace {
-constexpr double kSystemFontSize = 17;
+constexpr double kStyledFallbackSize = 17;
+constexpr double kPageTextSize = 18;
+constexpr double kPageFallbackSize = 16;
 }  // namespace
 
-AttributedString& AttributedString::appendStyledText(const QString& text, const QColor& color,
-                                                     const QString& fontName, double size) {
+AttributedString& AttributedString::append(const QString& text, const QColor& color,
+                                           const QString& fontName, double size,
+                                           double fallbackSize) {
+    // A name whose family is not installed gives no font.
+    const QString family = Fonts::familyFor(fontName);
     QFont font;
-    if (Fonts::familyFor(fontName).isEmpty()) {
+    if (family.isEmpty() || !QFontDatabase::hasFamily(family)) {
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        size = kSystemFontSize;
+        size = fallbackSize;
     } else {
         font = Fonts::named(fontName, 0);
     }
     font.setPixelSize(static_cast<int>(std::lround(size)));
     pieces_.push_back({text, font, color});
     return *this;
+}
+
+AttributedString& AttributedString::appendStyledText(const QString& text, const QColor& color,
+                                                     const QString& fontName, double size) {
+    return append(text, color, fontName, size, kStyledFallbackSize);
+}
+
+AttributedString& AttributedString::appendTextInFont(const QString& text, const QString& fontName) {
+    return append(text, Qt::black, fontName, kPageTextSize, kPageFallbackSize);
+}
+
+AttributedString& AttributedString::appendRegularText(const QString& text) {
+    return appendTextInFont(text, QStringLiteral("Dosis-Medium"));
+}
+
+AttributedString& AttributedString::appendBoldText(const QString& text) {
+    return appendTextInFont(text, QStringLiteral("Dosis-SemiBold"));
 }
 
 QString AttributedString::string() const {
@@ -58,6 +83,22 @@ void AttributedString::applyTo(QLabel* label) const {
     }
     label->setTextFormat(Qt::RichText);
     label->setText(html());
+}
+
+void AttributedString::applyTo(QTextEdit* textView) const {
+    if (textView == nullptr) {
+        return;
+    }
+    textView->clear();
+    QTextCursor cursor(textView->document());
+    for (const Piece& piece : pieces_) {
+        QTextCharFormat format;
+        format.setFont(piece.font, QTextCharFormat::FontPropertiesAll);
+        format.setForeground(piece.color);
+        // Line breaks become paragraph breaks of the document.
+        cursor.insertText(piece.text, format);
+    }
+    textView->moveCursor(QTextCursor::Start);
 }
 
 }  // namespace vellaro

@@ -52,8 +52,7 @@ QRectF ScaledFace::designRect(QWidget* widget) const {
 }
 
 QRectF ScaledFace::map(const QRectF& designRect) const {
-    return QRectF(faceRect_.topLeft() + designRect.topLeft() * scale_,
-                  designRect.size() * scale_);
+    return QRectF(faceRect_.topLeft() + designRect.topLeft() * scale_, designRect.size() * scale_);
 }
 
 QRect ScaledFace::pixelRect(const QRectF& rect) {
@@ -61,8 +60,8 @@ QRect ScaledFace::pixelRect(const QRectF& rect) {
                          static_cast<int>(std::lround(rect.top())));
     const QPoint end(static_cast<int>(std::lround(rect.right())),
                      static_cast<int>(std::lround(rect.bottom())));
-    return QRect(topLeft, QSize(std::max(0, end.x() - topLeft.x()),
-                                std::max(0, end.y() - topLeft.y())));
+    return QRect(topLeft,
+                 QSize(std::max(0, end.x() - topLeft.x()), std::max(0, end.y() - topLeft.y())));
 }
 
 void ScaledFace::apply() {
@@ -75,9 +74,12 @@ void ScaledFace::apply() {
         scale_ = 1;
     }
     const QSizeF face = designSize_ * scale_;
-    faceRect_ = QRectF(QPointF((size.width() - face.width()) / 2,
-                               (size.height() - face.height()) / 2),
-                       face);
+    faceRect_ = QRectF(
+        QPointF((size.width() - face.width()) / 2, (size.height() - face.height()) / 2), face);
+    // Share of the window's height per design point, when the rows spread.
+    const double spread = !rows_.empty() && size.height() > face.height() + 0.5
+                              ? size.height() / designSize_.height()
+                              : 0;
     for (const Item& item : items_) {
         QWidget* widget = item.widget;
         if (widget == nullptr) {
@@ -97,9 +99,26 @@ void ScaledFace::apply() {
         if (placedByOwner_.contains(widget)) {
             continue;
         }
-        const QRectF rect = item.topLevel
-                                ? map(item.rect)
-                                : QRectF(item.rect.topLeft() * scale_, item.rect.size() * scale_);
+        QRectF rect = item.topLevel
+                          ? map(item.rect)
+                          : QRectF(item.rect.topLeft() * scale_, item.rect.size() * scale_);
+        if (item.topLevel && spread > 0) {
+            if (item.rect.top() <= 0 && item.rect.bottom() >= designSize_.height()) {
+                rect.setTop(0);
+                rect.setHeight(size.height());
+            } else {
+                // The row's centre moves to its share of the height, and the item with it.
+                const double centre = item.rect.center().y();
+                double anchor = centre;
+                for (const auto& [top, bottom] : rows_) {
+                    if (centre >= top && centre <= bottom) {
+                        anchor = (top + bottom) / 2;
+                        break;
+                    }
+                }
+                rect.translate(0, anchor * spread - (faceRect_.top() + anchor * scale_));
+            }
+        }
         widget->setGeometry(pixelRect(rect));
     }
 }

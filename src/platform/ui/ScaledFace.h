@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace vellaro {
@@ -24,6 +25,12 @@ public:
     void setDesignFont(QWidget* widget, const QFont& font);
     // The owner places the widget itself; apply() leaves it alone.
     void setPlacedByOwner(QWidget* widget);
+    // Rows of the design, each a range of design heights. In a window taller than the scaled
+    // design, the rows spread over the whole height: the root's children keep their scaled
+    // size and move with the row that holds their centre, each row centred at its design
+    // centre's share of the height; those as tall as the design (the body) fill the height.
+    // Without rows the design stands centred.
+    void setSpreadRows(std::vector<std::pair<double, double>> rows) { rows_ = std::move(rows); }
     // A rectangle in design points of the widget's parent, as apply() places it.
     QRectF designRect(QWidget* widget) const;
 
@@ -54,6 +61,7 @@ private:
     QHash<QWidget*, size_t> index_;
     QSet<QWidget*> placedByOwner_;
     double scale_ = 1;
+    std::vector<std::pair<double, double>> rows_;
     QRectF faceRect_;
 };
 
