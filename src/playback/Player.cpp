@@ -76,6 +76,7 @@ Player::~Player() {
         pendingAsset_->cancelLoading();
         pendingAsset_.reset();
     }
+    standby_.reset();
     stop();
     setPlayerItem(nullptr);
     lastPlayerItem_.reset();
@@ -126,6 +127,7 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
         pendingAsset_->cancelLoading();
         pendingAsset_.reset();
     }
+    standby_.reset();
     updateNowPlayingForStation();
     if (!url) {
         setState(PlayerManagerState::urlNotSet);
@@ -143,6 +145,9 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
         return;
     }
     pendingAsset_ = asset;
+    // The stream connects while its address is checked; the check decides whether it is used.
+    standby_ = std::make_shared<MediaPlayer>(output_);
+    standby_->prepare(asset);
     std::weak_ptr<Alive> alive = alive_;
     asset->loadPlayableAsync([alive, asset] {
         Clock::shared().postToMain([alive, asset] {
@@ -158,6 +163,7 @@ void Player::handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset) {
         return;  // The address changed since this check began.
     }
     pendingAsset_.reset();
+    std::shared_ptr<MediaPlayer> standby = std::move(standby_);
     const bool playable =
         asset->statusOfPlayable() != MediaKeyStatus::failed && asset->isPlayable();
     if (!playable) {
@@ -166,7 +172,7 @@ void Player::handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset) {
         return;
     }
     if (!player_) {
-        setPlayer(std::make_shared<MediaPlayer>(output_));
+        setPlayer(standby ? std::move(standby) : std::make_shared<MediaPlayer>(output_));
     }
     setPlayerItem(MediaPlayerItem::itemWithAsset(asset));
 }

@@ -1,4 +1,5 @@
 #include "platform/log/Console.h"
+#include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/MediaPlayerItem.h"
 #include "playback/PlaybackTestSupport.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vellaro::test {
@@ -278,12 +281,74 @@ TEST_F(PlayerStreamTest, AStaleCheckIsDiscarded) {
     // The first address answers late; the second is set meanwhile.
     rig.player->setRadioURL(server->url("/slow?delay=1200"));
     runFor(100ms);
+    // At most the connection made beside the check, which the change of address closes.
+    const int slowStreams = streams("/slow?delay=1200");
+    EXPECT_LE(slowStreams, 1);
     rig.player->setRadioURL(server->url("/quick"));
     ASSERT_TRUE(reaches(S::loadingFinished));
     runFor(1800ms);
     EXPECT_EQ(rig.player->state(), S::loadingFinished);
     EXPECT_EQ(rig.player->radioURL(), server->url("/quick"));
-    EXPECT_EQ(streams("/slow?delay=1200"), 0);
+    // The late answer of the check opens no stream for its address.
+    EXPECT_EQ(streams("/slow?delay=1200"), slowStreams);
+    EXPECT_EQ(rig.player->playerItem()->asset()->url(), server->url("/quick"));
+}
+
+TEST_F(PlayerStreamTest, TheStreamConnectsWhileItsAddressIsChecked) {
+    // Every answer comes after a second: the check and the stream wait for theirs together.
+    const char* target = "/late?delay=1000";
+    rig.player->setRadioURL(server->url(target));
+    ASSERT_TRUE(reaches(S::loadingFinished));
+    std::optional<std::chrono::steady_clock::time_point> check, stream;
+    for (const auto& r : server->requests()) {
+        if (r.target == target) {
+            (r.icyMetadata ? stream : check) = r.received;
+        }
+    }
+    ASSERT_TRUE(check && stream);
+    EXPECT_LT(std::chrono::abs(*stream - *check), 600ms);
+    EXPECT_EQ(probes(target), 1);
+    EXPECT_EQ(streams(target), 1);
+    EXPECT_TRUE(rig.audioFlows());
+}
+
+TEST_F(PlayerStreamTest, SoundStartsAtOnceWithAudioAheadElseAfterTheBufferDuration) {
+    // The first buffer waits at the sink until the sound starts; the next follows it at once.
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    MediaOutput output = silentOutput(std::make_shared<std::atomic<quint64>>(0));
+    output.onBufferAtSink = [&] {
+        std::lock_guard lock(mutex);
+        arrivals.push_back(std::chrono::steady_clock::now());
+    };
+    ASSERT_EQ(output.bufferDuration, 400ms);
+    Player player(output, rig.reachability, rig.center);
+    struct Case {
+        const char* target;
+        bool startsAtOnce;
+    };
+    // Four seconds of audio sent on connecting; then only what the pace of the stream gives.
+    for (const Case& c : {Case{"/ahead?burst=65536", true}, Case{"/paced?burst=0", false},
+                          Case{"/ahead?burst=65536&n=2", true}}) {
+        SCOPED_TRACE(c.target);
+        {
+            std::lock_guard lock(mutex);
+            arrivals.clear();
+        }
+        player.setRadioURL(server->url(QString::fromLatin1(c.target)));
+        ASSERT_TRUE(waitUntil([&] {
+            std::lock_guard lock(mutex);
+            return arrivals.size() >= 2;
+        }));
+        std::lock_guard lock(mutex);
+        const auto waited = arrivals[1] - arrivals[0];
+        if (c.startsAtOnce) {
+            EXPECT_LT(waited, 300ms);
+        } else {
+            EXPECT_GE(waited, 300ms);
+        }
+    }
+    player.setRadioURL(std::nullopt);
 }
 
 TEST_F(PlayerStreamTest, AStallGoesToLoadingAndTheRecheckBringsTheAudioBack) {

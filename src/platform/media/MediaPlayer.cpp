@@ -21,6 +21,8 @@ constexpr guint kPlayFlagSoftVolume = 0x10;
 // No audio at the sink for this long while playing means the stream ran dry.
 constexpr qint64 kStallMs = 700;
 constexpr int kFlowCheckMs = 100;
+// The least a stream is rendered behind its data once enough of it has arrived ahead.
+constexpr qint64 kLeastLatencyMs = 60;
 
 enum class EventType { error, endOfStream, prerolled, title, clockLost, latency };
 
@@ -33,18 +35,32 @@ struct Event {
 }  // namespace
 
 struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
+    // What the current connection has delivered: encoded bytes, and the bit rate its tags name.
+    struct Intake {
+        std::atomic<quint64> bytes{0};
+        std::atomic<quint64> bitrate{0};
+        void reset() {
+            bytes = 0;
+            bitrate = 0;
+        }
+    };
+
     // What the bus handler needs; it runs on streaming threads and never owns the player.
     struct BusContext {
         std::weak_ptr<Impl> impl;
         std::shared_ptr<std::atomic<quint64>> generation;
         GstElement* pipeline;
         std::shared_ptr<std::atomic<qint64>> playingSinceMs;
+        std::shared_ptr<Intake> intake;
     };
 
     MediaOutput output;
     GstElement* playbin = nullptr;
     std::shared_ptr<std::atomic<quint64>> generation = std::make_shared<std::atomic<quint64>>(0);
     std::shared_ptr<MediaPlayerItem> item;
+    // Connecting ahead of its item; what the connection reported meanwhile, in order.
+    std::shared_ptr<MediaAsset> prepared;
+    std::vector<Event> heardWhilePrepared;
     MediaStatus status = MediaStatus::unknown;
     float rate = 0;
     float volume = 1;
@@ -60,6 +76,7 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     // sink while paused, so the time without audio counts from here at the earliest.
     std::shared_ptr<std::atomic<qint64>> playingSinceMs = std::make_shared<std::atomic<qint64>>(0);
     quint64 buffersAtStall = 0;
+    std::shared_ptr<Intake> intake = std::make_shared<Intake>();
     TimerPtr watchdog;
 
     ~Impl() {
@@ -71,12 +88,19 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
 
     bool ensurePipeline();
     void attach(const std::shared_ptr<MediaPlayerItem>& newItem);
+    void prepare(const std::shared_ptr<MediaAsset>& asset);
+    bool adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem);
+    void watchFlow();
     void detach();
     void applyState();
     void handle(const Event& event);
     void checkFlow();
+    void setLatencyMs(qint64 ms);
+    // Audio received ahead of what is played is room for the network's hiccups as well: a stream
+    // that came with plenty of it starts at once, others wait for the buffer duration.
+    void chooseStartLatency();
     static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data);
-    static void onSourceSetup(GstElement*, GstElement* source, gpointer);
+    static void onSourceSetup(GstElement*, GstElement* source, gpointer data);
     static GstPadProbeReturn onSinkBuffer(GstPad*, GstPadProbeInfo*, gpointer data);
 };
 
@@ -121,18 +145,38 @@ bool MediaPlayer::Impl::ensurePipeline() {
     // Rendering this far behind the stream leaves room for the network's hiccups.
     gst_pipeline_set_latency(GST_PIPELINE(playbin),
                              GstClockTime(std::chrono::nanoseconds(output.bufferDuration).count()));
-    g_signal_connect(playbin, "source-setup", G_CALLBACK(&Impl::onSourceSetup), nullptr);
+    g_signal_connect_data(
+        playbin, "source-setup", G_CALLBACK(&Impl::onSourceSetup),
+        new std::shared_ptr<Intake>(intake),
+        [](gpointer d, GClosure*) { delete static_cast<std::shared_ptr<Intake>*>(d); },
+        GConnectFlags(0));
     // The station's stream titles name it in the mixer, as players do.
     gst::labelSoundStream(playbin, "Radio", "music", false);
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, &Impl::onBusMessage,
-                             new BusContext{weak_from_this(), generation, playbin, playingSinceMs},
+                             new BusContext{weak_from_this(), generation, playbin, playingSinceMs, intake},
                              [](gpointer d) { delete static_cast<BusContext*>(d); });
     gst_object_unref(bus);
     return true;
 }
 
-void MediaPlayer::Impl::onSourceSetup(GstElement*, GstElement* source, gpointer) {
+void MediaPlayer::Impl::onSourceSetup(GstElement*, GstElement* source, gpointer data) {
+    const std::shared_ptr<Intake>& counted = *static_cast<std::shared_ptr<Intake>*>(data);
+    counted->reset();
+    if (GstPad* pad = gst_element_get_static_pad(source, "src")) {
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo* info, gpointer d) {
+                if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+                    (*static_cast<std::shared_ptr<Intake>*>(d))
+                        ->bytes.fetch_add(gst_buffer_get_size(buffer));
+                }
+                return GST_PAD_PROBE_OK;
+            },
+            new std::shared_ptr<Intake>(counted),
+            [](gpointer d) { delete static_cast<std::shared_ptr<Intake>*>(d); });
+        gst_object_unref(pad);
+    }
     GObjectClass* cls = G_OBJECT_GET_CLASS(source);
     if (g_object_class_find_property(cls, "iradio-mode") != nullptr) {
         g_object_set(source, "iradio-mode", TRUE, nullptr);
@@ -193,6 +237,11 @@ GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gp
         case GST_MESSAGE_TAG: {
             GstTagList* tags = nullptr;
             gst_message_parse_tag(message, &tags);
+            guint bitrate = 0;
+            if (gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &bitrate) ||
+                gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &bitrate)) {
+                context->intake->bitrate.store(bitrate);
+            }
             gchar* title = nullptr;
             const bool found = gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
             if (found) {
@@ -218,6 +267,9 @@ GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gp
 }
 
 void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) {
+    if (adoptPrepared(newItem)) {
+        return;
+    }
     detach();
     item = newItem;
     if (!item) {
@@ -234,6 +286,41 @@ void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) 
     }
     g_object_set(playbin, "uri", item->asset()->url().toEncoded().constData(), nullptr);
     applyState();
+    watchFlow();
+}
+
+void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset) {
+    detach();
+    if (!asset || !ensurePipeline()) {
+        return;
+    }
+    prepared = asset;
+    status = MediaStatus::unknown;
+    stalled = false;
+    prerolled = false;
+    g_object_set(playbin, "uri", asset->url().toEncoded().constData(), nullptr);
+    requested = GST_STATE_PAUSED;
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
+}
+
+bool MediaPlayer::Impl::adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem) {
+    if (!newItem || !prepared || newItem->asset() != prepared) {
+        return false;
+    }
+    prepared.reset();
+    item = newItem;
+    item->resetForAttach();
+    const std::vector<Event> heard = std::move(heardWhilePrepared);
+    heardWhilePrepared.clear();
+    for (const Event& event : heard) {
+        handle(event);
+    }
+    applyState();
+    watchFlow();
+    return true;
+}
+
+void MediaPlayer::Impl::watchFlow() {
     std::weak_ptr<Impl> weak = weak_from_this();
     watchdog = Clock::shared().repeating(std::chrono::milliseconds(kFlowCheckMs), [weak] {
         if (auto impl = weak.lock()) {
@@ -244,6 +331,8 @@ void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) 
 
 void MediaPlayer::Impl::detach() {
     generation->fetch_add(1);
+    prepared.reset();
+    heardWhilePrepared.clear();
     watchdog.reset();
     if (playbin != nullptr && requested != GST_STATE_NULL) {
         gst_element_set_state(playbin, GST_STATE_NULL);
@@ -257,7 +346,9 @@ void MediaPlayer::Impl::applyState() {
         return;
     }
     // Paused, the stream still connects, prerolls and fills the buffer.
-    const GstState target = (rate > 0 && !stalled) ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+    // The first sound waits for the preroll, which chooses how far behind it plays.
+    const GstState target =
+        (rate > 0 && !stalled && prerolled) ? GST_STATE_PLAYING : GST_STATE_PAUSED;
     if (target != requested) {
         requested = target;
         if (target == GST_STATE_PLAYING) {
@@ -277,6 +368,8 @@ void MediaPlayer::Impl::checkFlow() {
         Clock::shared().monotonicMs() - flowingSince > kStallMs) {
         stalled = true;
         buffersAtStall = sinkBuffers->load();
+        // Nothing is left ahead: the sound waits for the whole buffer duration again.
+        setLatencyMs(output.bufferDuration.count());
         current->setPlaybackLikelyToKeepUp(false);
         if (item == current) {
             current->setPlaybackBufferEmpty(true);
@@ -292,9 +385,34 @@ void MediaPlayer::Impl::checkFlow() {
     }
 }
 
+void MediaPlayer::Impl::setLatencyMs(qint64 ms) {
+    if (playbin != nullptr) {
+        gst_pipeline_set_latency(GST_PIPELINE(playbin), GstClockTime(ms) * GST_MSECOND);
+    }
+}
+
+void MediaPlayer::Impl::chooseStartLatency() {
+    const qint64 wanted = output.bufferDuration.count();
+    const quint64 bitrate = intake->bitrate.load();
+    // Unknown without a bit rate: then the whole duration is waited for.
+    const qint64 ahead =
+        bitrate > 0 ? qint64(intake->bytes.load() * 8 * 1000 / bitrate) : qint64(0);
+    // The data may have come in one piece that the pace of the stream does not repeat soon: one
+    // buffer duration of what is ahead is not counted on.
+    setLatencyMs(std::clamp(2 * wanted - ahead, std::min(kLeastLatencyMs, wanted), wanted));
+}
+
 void MediaPlayer::Impl::handle(const Event& event) {
-    if (event.generation != generation->load() || !item) {
+    if (event.generation != generation->load()) {
         return;  // From a stream that was closed since.
+    }
+    if (!item) {
+        if (event.type == EventType::latency && playbin != nullptr) {
+            gst_bin_recalculate_latency(GST_BIN(playbin));
+        } else if (prepared && event.type != EventType::clockLost) {
+            heardWhilePrepared.push_back(event);
+        }
+        return;
     }
     // Observers may replace the item; keep this one alive while it is being updated.
     const std::shared_ptr<MediaPlayerItem> current = item;
@@ -313,6 +431,7 @@ void MediaPlayer::Impl::handle(const Event& event) {
             // A radio stream that ends has run dry: the server went away.
             stalled = true;
             buffersAtStall = sinkBuffers->load();
+            setLatencyMs(output.bufferDuration.count());
             current->setPlaybackLikelyToKeepUp(false);
             if (item == current) {
                 current->setPlaybackBufferEmpty(true);
@@ -322,7 +441,9 @@ void MediaPlayer::Impl::handle(const Event& event) {
         case EventType::prerolled:
             if (!prerolled) {
                 prerolled = true;
+                chooseStartLatency();
                 lastSinkBufferMs->store(Clock::shared().monotonicMs());
+                applyState();
                 status = MediaStatus::readyToPlay;
                 current->setStatus(MediaStatus::readyToPlay);
                 if (item == current) {
@@ -371,6 +492,10 @@ void MediaPlayer::replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item) {
         return;
     }
     impl_->attach(item);
+}
+
+void MediaPlayer::prepare(const std::shared_ptr<MediaAsset>& asset) {
+    impl_->prepare(asset);
 }
 
 void MediaPlayer::play() {

@@ -7,6 +7,7 @@
 
 namespace vellaro {
 
+class MediaAsset;
 class MediaPlayerItem;
 
 // Plays one item at a time through a GStreamer playbin. Buffers before it starts and after
@@ -23,6 +24,9 @@ public:
     // Opens the item's stream (none closes the current one). A new item starts connecting at
     // once and plays as soon as enough is buffered if the rate is above zero.
     void replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item);
+    // Starts connecting the asset's stream before any item is made for it, without sound. An
+    // item of this asset made current next takes over this connection with what it has heard.
+    void prepare(const std::shared_ptr<MediaAsset>& asset);
 
     void play();
     void pause();
