@@ -20,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslSocket>
 
 #include <vector>
@@ -235,6 +236,8 @@ TEST(PlayerAudioSessionHandler, AnotherProgramTakingTheSoundInterruptsPlayback) 
     auto* source = new ManualAudioSessionSource;
     AudioSession session{std::unique_ptr<AudioSessionSource>(source)};
     AudioSession::setShared(&session);
+    // A failed check below returns early: the shared session must not outlive this one.
+    const auto unshare = qScopeGuard([] { AudioSession::setShared(nullptr); });
     PlayerAudioSessionHandler handler(session, Clock::shared());
     test::StreamServer streams;
     auto reachability = std::make_shared<FakeReachability>(reachability::kReachable);
@@ -261,7 +264,6 @@ TEST(PlayerAudioSessionHandler, AnotherProgramTakingTheSoundInterruptsPlayback) 
         EXPECT_TRUE(waitUntil([&] { return player.isPlaying(); }));
         player.setAudioSession(nullptr);
     }
-    AudioSession::setShared(nullptr);
 }
 
 TEST(PlayerServices, TheSharedPlayerPublishesOverMpris) {
