@@ -1,6 +1,7 @@
 #include "platform/badge/ApplicationBadge.h"
 
 #include <QDBusConnection>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantMap>
@@ -28,9 +29,13 @@ TEST(ApplicationBadgeTest, CountsGoToTheDockOverTheSessionBus) {
         GTEST_SKIP() << "no session bus";
     }
     LauncherEntryListener listener;
-    // Only this connection's own signals: other programs on the bus (the program itself, started
-    // by other tests) reset their badges too.
-    ASSERT_TRUE(bus.connect(bus.baseService(), ApplicationBadge::kObjectPath,
+    // The dock listens on a connection of its own. Only the badge connection's signals count:
+    // other programs on the bus (the program itself, started by other tests) reset theirs too.
+    QDBusConnection dock =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("dock"));
+    const auto closeDock = qScopeGuard([] { QDBusConnection::disconnectFromBus("dock"); });
+    ASSERT_TRUE(dock.isConnected());
+    ASSERT_TRUE(dock.connect(bus.baseService(), ApplicationBadge::kObjectPath,
                             ApplicationBadge::kInterface, QStringLiteral("Update"), &listener,
                             SLOT(Update(QString, QVariantMap))));
     ApplicationBadge badge(bus, QStringLiteral("vellaro.desktop"));
