@@ -71,8 +71,10 @@ Clock& Clock::shared() {
     if (clock != nullptr) {
         return *clock;
     }
-    static SystemClock system;
-    return system;
+    // Never destroyed: GStreamer's streaming threads read the clock until the process has gone,
+    // also while exit() runs the static destructors.
+    static auto* const system = new SystemClock;
+    return *system;
 }
 
 void Clock::setShared(Clock* clock) {
