@@ -22,12 +22,6 @@ namespace {
 constexpr int kNarrowestPanel = 300;
 constexpr int kWidestPanel = 540;
 
-QFont pixelFont(const QString& name, int pixels) {
-    QFont font = Fonts::named(name, 0);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 }  // namespace
 
 ActiveAlarmViewController& ActiveAlarmViewController::shared() {
@@ -66,11 +60,11 @@ QWidget* ActiveAlarmViewController::loadView() {
     alarmTimeLabel = ui_->alarmTimeLabel;
     alarmTitleLabel = ui_->alarmTitleLabel;
     stopButton = ui_->stopButton;
-    alarmTimeLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 96));
-    alarmTitleLabel->setFont(pixelFont(QStringLiteral("Dosis-SemiBold"), 22));
-    ui_->brandLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 15));
-    ui_->alarmCaptionLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 14));
-    stopButton->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 26));
+    alarmTimeLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 96));
+    alarmTitleLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-SemiBold"), 22));
+    ui_->brandLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 15));
+    ui_->alarmCaptionLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 14));
+    stopButton->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 26));
     stopButton->setTitleColor(QColor(58, 38, 14));
     connect(stopButton, &QAbstractButton::clicked, this, [this] { stopTapped(); });
     view->installEventFilter(this);
@@ -86,7 +80,7 @@ bool ActiveAlarmViewController::eventFilter(QObject* watched, QEvent* event) {
         const QMargins margins = ui_->displayLayout->contentsMargins();
         const int widest = std::clamp(width - 32, 0, kWidestPanel);
         int pixels = std::clamp(width / 4, 72, 150);
-        QFont font = pixelFont(QStringLiteral("Dosis-Bold"), pixels);
+        QFont font = Fonts::screenPoints(QStringLiteral("Dosis-Bold"), pixels);
         const auto digitsWidth = [&] {
             return QFontMetrics(font).horizontalAdvance(QStringLiteral("00:00")) + margins.left() +
                    margins.right() + 8;

@@ -27,12 +27,6 @@ const QString kMinuteCellIdentifier = QStringLiteral("CustomHourTableViewCell2")
 const QString kInfoPrefix = QStringLiteral("SLEEP SCHEDULER:  ");
 const QColor kRed(208, 40, 28);
 
-QFont pixelFont(const QString& name, int pixels) {
-    QFont font = Fonts::named(name, 0);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 }  // namespace
 
 NewAlarmViewController::NewAlarmViewController(QObject* parent)
@@ -66,12 +60,12 @@ QWidget* NewAlarmViewController::loadView() {
     descriptionLabel = ui_->descriptionLabel;
     radioSelectedLabel = ui_->radioSelectedLabel;
     backButton = ui_->backButton;
-    backButton->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 16));
-    ui_->titleLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 22));
-    ui_->separatorLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 48));
-    format24hLabel->setFont(pixelFont(QStringLiteral("Dosis-SemiBold"), 13));
-    descriptionLabel->setFont(pixelFont(QStringLiteral("Dosis-Medium"), 14));
-    radioSelectedLabel->setFont(pixelFont(QStringLiteral("Dosis-Medium"), 16));
+    backButton->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 16));
+    ui_->titleLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 22));
+    ui_->separatorLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 48));
+    format24hLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-SemiBold"), 13));
+    descriptionLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Medium"), 14));
+    radioSelectedLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Medium"), 16));
     ui_->selectionStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui_->shadeView->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui_->separatorLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -297,7 +291,7 @@ TableViewCell* NewAlarmViewController::cellForRow(TableView* tableView,
         return nullptr;
     }
     const auto& numbers = hours ? arrayHours : arrayMinutes;
-    cell->nameCell->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 56));
+    cell->nameCell->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 56));
     cell->nameCell->setText(QString::number(numbers[static_cast<size_t>(indexPath.row)]));
     cell->setBackgroundColor(Qt::transparent);
     return cell;

@@ -27,12 +27,6 @@ constexpr int kPanelBottomMargin = 40;
 constexpr int kPanelPadding = 14;
 constexpr int kTabHeight = 44;
 
-QFont pixelFont(const QString& name, int pixels) {
-    QFont font = Fonts::named(name, 0);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 }  // namespace
 
 FavoriteListViewController::FavoriteListViewController(DataShared& data, QObject* parent)
@@ -52,11 +46,11 @@ QWidget* FavoriteListViewController::loadView() {
     bgImage = ui_->bgImage;
     mainViewLeadingLayoutConstraint.emplace([this](double) { layoutPanel(); }, mainView->x());
 
-    ui_->titleLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 22));
-    ui_->dismissButton->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 15));
+    ui_->titleLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 22));
+    ui_->dismissButton->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 15));
     for (Button* tab : {segment_FMButton.data(), segment_AMButton.data(),
                         segment_DABButton.data()}) {
-        tab->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 18));
+        tab->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 18));
     }
     tableview->setDataSource(this);
     tableview->setDelegate(this);

@@ -25,12 +25,6 @@ constexpr auto kTitlesAfterSpin = std::chrono::milliseconds(1000);
 constexpr auto kSwapAfterTitles = std::chrono::milliseconds(800);
 constexpr double kCrossDissolveSeconds = 0.1;
 
-QFont pixelFont(const QString& name, int pixels) {
-    QFont font = Fonts::named(name, pixels);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 }  // namespace
 
 LaunchScreenViewController::LaunchScreenViewController(MainScreenProvider mainScreens, Clock& clock,
@@ -53,11 +47,11 @@ QWidget* LaunchScreenViewController::loadView() {
     palette.setColor(QPalette::Window, QColor(27, 18, 12));
     view->setPalette(palette);
     view->setAutoFillBackground(true);
-    appNameLabel->setFont(pixelFont(QStringLiteral("Dosis-Bold"), 46));
+    appNameLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Bold"), 46));
     appNameLabel->setTextColor(QColor(241, 231, 207));
     appNameLabel->setTextAlignment(Qt::AlignCenter);
     appDetailNameLabel->setTextAlignment(Qt::AlignCenter);
-    appDetailNameLabel->setFont(pixelFont(QStringLiteral("Dosis-Medium"), 18));
+    appDetailNameLabel->setFont(Fonts::screenPoints(QStringLiteral("Dosis-Medium"), 18));
     appDetailNameLabel->setTextColor(QColor(255, 179, 71));
     return view;
 }

@@ -199,9 +199,7 @@ void RadioMainViewControllerBase::connectControls() {
 }
 
 QFont RadioMainViewControllerBase::pointFont(const QString& name, double points) {
-    QFont font = Fonts::named(name, 0);
-    font.setPixelSize(static_cast<int>(std::lround(points)));
-    return font;
+    return Fonts::screenPoints(name, points);
 }
 
 }  // namespace vellaro
