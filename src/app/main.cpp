@@ -7,6 +7,7 @@
 #include "catalogue/CoreDataShared.h"
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/media/GstRuntime.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
@@ -126,6 +127,9 @@ int main(int argc, char* argv[]) {
     vellaro::DeviceForm::choose(options, vellaro::UserDefaults::standard(),
                                 realDisplay ? QSizeF(display->availableSize()) : QSizeF())
         .apply();
+
+    // The sound framework loads its plugin registry while the launch screen plays.
+    vellaro::gst::startInitializing();
 
     vellaro::ApplicationShell shell(vellaro::ApplicationShell::programLinks());
     shell.launch();

@@ -3,25 +3,124 @@
 #include "platform/desktop/DesktopEntry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gst/gst.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cerrno>
 #include <mutex>
+#include <thread>
 
 namespace vellaro::gst {
+
+namespace {
+
+// GStreamer's own registry file and plugin folders, when the environment leaves them to it.
+bool defaultLayout(QString* registry, QStringList* folders) {
+    for (const char* name :
+         {"GST_REGISTRY", "GST_REGISTRY_1_0", "GST_REGISTRY_UPDATE", "GST_PLUGIN_PATH",
+          "GST_PLUGIN_PATH_1_0", "GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_SYSTEM_PATH_1_0"}) {
+        if (qEnvironmentVariableIsSet(name)) {
+            return false;
+        }
+    }
+#if defined(__x86_64__)
+    const char* cpu = "x86_64";
+#elif defined(__aarch64__)
+    const char* cpu = "aarch64";
+#else
+    return false;
+#endif
+    // The system plugins sit beside the core library, in its "gstreamer-1.0" folder.
+    void* core = dlopen("libgstreamer-1.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (core == nullptr) {
+        return false;
+    }
+    link_map* map = nullptr;
+    const bool found = dlinfo(core, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr &&
+                       map->l_name != nullptr && map->l_name[0] == '/';
+    const QString library = found ? QString::fromLocal8Bit(map->l_name) : QString();
+    dlclose(core);
+    if (!found) {
+        return false;
+    }
+    const QString system = QFileInfo(library).absolutePath() + QStringLiteral("/gstreamer-1.0");
+    if (!QFileInfo(system).isDir()) {
+        return false;
+    }
+    *registry = QString::fromUtf8(g_get_user_cache_dir()) +
+                QStringLiteral("/gstreamer-1.0/registry.") + QLatin1String(cpu) +
+                QStringLiteral(".bin");
+    *folders = {QString::fromUtf8(g_get_user_data_dir()) + QStringLiteral("/gstreamer-1.0/plugins"),
+                system};
+    return true;
+}
+
+bool registryIsCurrent() {
+    QString registry;
+    QStringList folders;
+    return defaultLayout(&registry, &folders) && !registryNeedsUpdate(registry, folders);
+}
+
+}  // namespace
+
+bool registryNeedsUpdate(const QString& registryPath, const QStringList& pluginFolders) {
+    const QFileInfo registry(registryPath);
+    if (!registry.isFile()) {
+        return true;
+    }
+    const QDateTime written = registry.lastModified();
+    for (const QString& folder : pluginFolders) {
+        const QFileInfo top(folder);
+        if (!top.exists()) {
+            continue;
+        }
+        if (top.lastModified() >= written) {
+            return true;
+        }
+        // A plugin added, removed or replaced by renaming changes its folder; one rewritten in
+        // place changes itself.
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileInfo().lastModified() >= written) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 bool ensureInitialized() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {
+        // Unless a plugin folder changed, the registry is used as it is: GStreamer would otherwise
+        // run its plugin scanner on every start where HOME differs from the last (plugins that
+        // depend on paths under HOME, none of which the program uses, are scanned again).
+        QByteArray program(program_invocation_short_name);
+        QByteArray noUpdate("--gst-disable-registry-update");
+        char* arguments[] = {program.data(), noUpdate.data(), nullptr};
+        int count = registryIsCurrent() ? 2 : 1;
+        char** argv = arguments;
         GError* error = nullptr;
-        ok = gst_init_check(nullptr, nullptr, &error);
+        ok = gst_init_check(&count, &argv, &error);
         if (error != nullptr) {
             g_error_free(error);
         }
     });
     return ok;
+}
+
+void startInitializing() {
+    std::thread([] { ensureInitialized(); }).detach();
 }
 
 bool canHandle(const GstCaps* caps) {

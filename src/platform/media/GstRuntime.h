@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 typedef struct _GstCaps GstCaps;
 typedef struct _GstMessage GstMessage;
@@ -8,8 +9,17 @@ typedef struct _GstElement GstElement;
 
 namespace vellaro::gst {
 
-// Initialises GStreamer once for the process; false when it cannot be.
+// Initialises GStreamer once for the process; false when it cannot be. Waits for an
+// initialisation that startInitializing() began. The plugin registry is brought up to date
+// only when a plugin folder changed since it was written.
 bool ensureInitialized();
+
+// Begins initialising GStreamer on a thread of its own and returns at once.
+void startInitializing();
+
+// Whether the registry at registryPath must be brought up to date: it is missing, or one of the
+// plugin folders (or an entry in them) changed after it was written.
+bool registryNeedsUpdate(const QString& registryPath, const QStringList& pluginFolders);
 
 // Whether the installed elements can take a stream of these caps apart or decode it.
 bool canHandle(const GstCaps* caps);

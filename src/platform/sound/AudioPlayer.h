@@ -2,17 +2,20 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace vellaro {
 
-// Plays a local sound file (any format GStreamer decodes), optionally looping. The audio goes
-// to $VELLARO_AUDIO_SINK when set (a GStreamer bin description such as "fakesink sync=true"),
-// else to the default sound server.
+// Plays a local sound file (any format GStreamer decodes), optionally looping without a gap.
+// The file is decoded once (see loadSound) and played from memory. The audio goes to
+// $VELLARO_AUDIO_SINK when set (a GStreamer bin description such as "fakesink sync=true"),
+// else to the default sound server. A player that stays paused or stopped gives its
+// sound-server stream back after a while and opens it again on the next play().
 class AudioPlayer {
 public:
-    // None, with the reason in error, when the file cannot be read. The sound server shows the
-    // stream under streamName (the file's name when empty), whatever the file's tags say.
+    // None, with the reason in error, when the file cannot be read or decoded. The sound server
+    // shows the stream under streamName (the file's name when empty).
     static std::unique_ptr<AudioPlayer> create(const QString& path, QString* error,
                                                const QString& streamName = QString());
     ~AudioPlayer();
@@ -22,7 +25,7 @@ public:
     // How many times the sound repeats after the first pass; -1 repeats endlessly.
     int numberOfLoops() const;
     void setNumberOfLoops(int loops);
-    // Readies the decoder so that play() starts at once.
+    // Opens the output so that play() starts at once.
     bool prepareToPlay();
     void play();
     // Keeps the position; the next play() resumes there.
@@ -34,8 +37,15 @@ public:
     void setVolume(float volume);
     // Seconds into the sound.
     double currentTime() const;
-    // Passes completed so far (for tests and diagnostics).
+    // Seconds the sound lasts.
+    double duration() const;
+    // Passes completed since the last play() (for tests and diagnostics).
     int completedPasses() const;
+
+    // How long the output stays open while nothing plays (10 s unless changed).
+    void setIdleRelease(std::chrono::milliseconds delay);
+    // Whether the output (the sound-server stream) is open.
+    bool holdsOutput() const;
 
     QString path() const;
 
