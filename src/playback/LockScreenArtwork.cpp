@@ -67,7 +67,7 @@ QByteArray LockScreenArtwork::backgroundFile() {
 }
 
 QImage LockScreenArtwork::background() {
-    QImage image = QImage::fromData(backgroundFile());
+    QImage image = QImage::fromData(backgroundFile(), "PNG");
     if (!image.isNull()) {
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
         return image;
