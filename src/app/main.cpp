@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -64,6 +66,16 @@ private:
     bool seen_ = false;
 };
 
+// Keeps the heap close to what is in use: two arenas however many threads allocate (the
+// streaming threads come and go with every tune), and blocks from 128 KiB up (decoded images,
+// audio buffers) mapped on their own so that they go back to the system when freed instead of
+// raising the break for good.
+void tuneAllocator() {
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+}
+
 // The answer to --help, --version or an argument not understood, as an exit code; none when
 // the program is to run.
 std::optional<int> answerArguments(const vellaro::ProgramOptions& options) {
@@ -86,6 +98,7 @@ std::optional<int> answerArguments(const vellaro::ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    tuneAllocator();
     // Help and version need no display, so they are answered before the application exists.
     if (vellaro::ProgramOptions::asksForHelpOrVersion(argc, argv)) {
         QStringList arguments;

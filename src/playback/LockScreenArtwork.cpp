@@ -3,6 +3,7 @@
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/fonts/Fonts.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMutex>
@@ -46,21 +47,30 @@ LockScreenArtwork::Layout LockScreenArtwork::layout(const QString& frequencyText
     return layout;
 }
 
+QByteArray LockScreenArtwork::backgroundFile() {
+    const auto path =
+        ResourceBundle::main().pathForResource(QStringLiteral("lockScreenBGImage"), "png");
+    if (!path) {
+        return QByteArray();
+    }
+    // Read once per file: the encoded bytes are a fiftieth of the pixels they decode to.
+    static QMutex mutex;
+    static QString cachedPath;
+    static QByteArray cached;
+    QMutexLocker lock(&mutex);
+    if (cachedPath != *path) {
+        QFile file(*path);
+        cached = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        cachedPath = *path;
+    }
+    return cached;
+}
+
 QImage LockScreenArtwork::background() {
-    if (const auto path =
-            ResourceBundle::main().pathForResource(QStringLiteral("lockScreenBGImage"), "png")) {
-        // Decoded once per file; QImage copies share the pixels.
-        static QMutex mutex;
-        static QString cachedPath;
-        static QImage cached;
-        QMutexLocker lock(&mutex);
-        if (cachedPath != *path) {
-            cached = QImage(*path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            cachedPath = *path;
-        }
-        if (!cached.isNull()) {
-            return cached;
-        }
+    QImage image = QImage::fromData(backgroundFile(), "PNG");
+    if (!image.isNull()) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image;
     }
     QImage plain(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     plain.fill(QColor(24, 17, 13));
@@ -68,17 +78,24 @@ QImage LockScreenArtwork::background() {
 }
 
 QImage LockScreenArtwork::draw(const QString& frequencyText, qint64 radioType) {
-    const QImage backgroundImage = background();
-    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    // The texts go straight onto a freshly decoded background: one image's pixels at a time.
+    QImage image = background();
     if (image.isNull()) {
-        return backgroundImage;
+        return image;
     }
-    image.fill(Qt::transparent);
+    if (image.size() != QSize(kSide, kSide)) {
+        QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull()) {
+            return image;
+        }
+        canvas.fill(Qt::transparent);
+        QPainter(&canvas).drawImage(QPointF(0, 0), image);
+        image = canvas;
+    }
     const Layout l = layout(frequencyText, radioType);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.drawImage(QPointF(0, 0), backgroundImage);
     painter.setPen(Qt::white);
     painter.setFont(l.frequencyFont);
     painter.drawText(l.frequencyRect, Qt::AlignCenter, l.frequencyText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QRectF>
@@ -27,11 +28,13 @@ public:
     static Layout layout(const QString& frequencyText, qint64 radioType);
     static QImage draw(const QString& frequencyText, qint64 radioType);
 
-    // The background resource at its own size; without the resource, a plain dark square
-    // on which the white texts still read.
+    // The background resource at its own size, decoded anew on every call; without the
+    // resource, a plain dark square on which the white texts still read.
     static QImage background();
 
 private:
+    // The background resource's encoded bytes; empty without it.
+    static QByteArray backgroundFile();
     static QFont fontOrSystem(const QString& name, int pixelSize);
 };
 

@@ -3,10 +3,12 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/time/Clock.h"
 
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -14,7 +16,7 @@
 namespace vellaro {
 
 SongSearch::SongSearch(Options options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), network_(new QNetworkAccessManager(this)) {}
+    : QObject(parent), options_(std::move(options)) {}
 
 SongSearch::~SongSearch() = default;
 
@@ -88,53 +90,109 @@ std::optional<QUrl> SongSearch::artworkFromAnswer(const QByteArray& body, int ar
     return url;
 }
 
+namespace {
+
+// Whether a request for the address would go straight to its host (no proxy), so that a host
+// name that does not resolve ends the search.
+bool goesDirect(const QUrl& url) {
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    return proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy ||
+           (proxies.first().type() == QNetworkProxy::DefaultProxy &&
+            QNetworkProxy::applicationProxy().type() == QNetworkProxy::NoProxy);
+}
+
+}  // namespace
+
+// One search: answered once, by whichever of the answer, the cap and the deadline comes first.
+struct SongSearch::Pending {
+    Completion completion;
+    QPointer<QNetworkReply> reply;
+    TimerPtr deadline;
+    bool done = false;
+
+    void finish(std::optional<QUrl> result) {
+        if (done) {
+            return;
+        }
+        done = true;
+        if (reply) {
+            reply->abort();
+            reply->deleteLater();
+        }
+        if (deadline) {
+            deadline->cancel();
+        }
+        completion(std::move(result));
+    }
+};
+
 void SongSearch::lookUp(const QString& term, int artworkSize, Completion completion) {
     const auto url = requestUrl(options_.host, options_.port, term);
     if (!url) {
         Clock::shared().postToMain([completion] { completion(std::nullopt); });
         return;
     }
-    QNetworkRequest request(*url);
+    auto pending = std::make_shared<Pending>();
+    pending->completion = std::move(completion);
+    // The transfer time-out only notices silence; a peer that trickles bytes meets this one.
+    std::weak_ptr<Pending> weak = pending;
+    pending->deadline = Clock::shared().singleShot(options_.timeout, [weak] {
+        if (auto search = weak.lock()) {
+            search->finish(std::nullopt);
+        }
+    });
+    if (!goesDirect(*url)) {
+        send(*url, artworkSize, pending);
+        return;
+    }
+    // The name is resolved before the network stack (and its TLS library) is started, so a
+    // host that cannot be found costs neither.
+    QPointer<SongSearch> self(this);
+    QHostInfo::lookupHost(
+        url->host(), this, [self, url = *url, artworkSize, pending](const QHostInfo& host) {
+            if (pending->done) {
+                return;
+            }
+            if (!self || host.error() != QHostInfo::NoError || host.addresses().isEmpty()) {
+                pending->finish(std::nullopt);
+                return;
+            }
+            self->send(url, artworkSize, pending);
+        });
+}
+
+void SongSearch::send(const QUrl& url, int artworkSize, const std::shared_ptr<Pending>& pending) {
+    if (network_ == nullptr) {
+        network_ = new QNetworkAccessManager(this);
+    }
+    QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(options_.timeout.count()));
     if (options_.ssl) {
         request.setSslConfiguration(*options_.ssl);
     }
     QNetworkReply* reply = network_->get(request);
+    pending->reply = reply;
 
-    // One answer per search: whichever of finish, cap and deadline comes first.
-    auto done = std::make_shared<bool>(false);
-    auto finish = [reply, done, completion](std::optional<QUrl> result) {
-        if (*done) {
-            return;
-        }
-        *done = true;
-        reply->abort();
-        reply->deleteLater();
-        completion(std::move(result));
-    };
     const qint64 cap = options_.maxBodyBytes;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [finish, cap](qint64 received, qint64 total) {
+                     [pending, cap](qint64 received, qint64 total) {
                          if (received > cap || total > cap) {
-                             finish(std::nullopt);
+                             pending->finish(std::nullopt);
                          }
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish, cap, artworkSize] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending, cap, artworkSize] {
         if (reply->error() != QNetworkReply::NoError) {
-            finish(std::nullopt);
+            pending->finish(std::nullopt);
             return;
         }
         const QByteArray body = reply->read(cap + 1);
         if (body.isEmpty() || body.size() > cap) {
-            finish(std::nullopt);
+            pending->finish(std::nullopt);
             return;
         }
-        finish(artworkFromAnswer(body, artworkSize));
+        pending->finish(artworkFromAnswer(body, artworkSize));
     });
-    // The transfer time-out only notices silence; a peer that trickles bytes meets this one.
-    auto deadline = std::shared_ptr<Timer>(
-        Clock::shared().singleShot(options_.timeout, [finish] { finish(std::nullopt); }));
-    QObject::connect(reply, &QObject::destroyed, [deadline] { deadline->cancel(); });
 }
 
 }  // namespace vellaro

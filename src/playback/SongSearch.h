@@ -55,8 +55,12 @@ public:
     void lookUp(const QString& term, int artworkSize, Completion completion);
 
 private:
+    struct Pending;
+    void send(const QUrl& url, int artworkSize, const std::shared_ptr<Pending>& pending);
+
     Options options_;
-    QNetworkAccessManager* network_;
+    // Made by the first search that reaches the network.
+    QNetworkAccessManager* network_ = nullptr;
 };
 
 }  // namespace vellaro

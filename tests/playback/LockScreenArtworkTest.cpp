@@ -1,3 +1,4 @@
+#include "platform/bundle/ResourceBundle.h"
 #include "playback/LockScreenArtwork.h"
 #include "support/TestEnvironment.h"
 
@@ -57,6 +58,12 @@ TEST(LockScreenArtwork, DrawsTheFrequencyOverItsUnitAtTheirPlaces) {
     };
     const QImage background = LockScreenArtwork::background();
     ASSERT_EQ(background.size(), QSize(1024, 1024)) << "the background resource is missing";
+    const auto path =
+        ResourceBundle::main().pathForResource(QStringLiteral("lockScreenBGImage"), "png");
+    ASSERT_TRUE(path);
+    // Every call decodes the resource's own picture again, whatever was drawn before.
+    EXPECT_EQ(background.convertToFormat(QImage::Format_ARGB32),
+              QImage(*path).convertToFormat(QImage::Format_ARGB32));
     for (const auto& c : cases) {
         const auto layout = LockScreenArtwork::layout(c.frequency, c.radioType);
         EXPECT_EQ(layout.frequencyText, c.frequency) << c.station;
@@ -77,6 +84,7 @@ TEST(LockScreenArtwork, DrawsTheFrequencyOverItsUnitAtTheirPlaces) {
         EXPECT_EQ(drawn.changedOutside, 0) << c.station;
         EXPECT_GT(drawn.changedInFrequency, 500) << c.station;
         EXPECT_GT(drawn.changedInUnit, 200) << c.station;
+        EXPECT_EQ(LockScreenArtwork::background(), background) << c.station;
     }
     // The bigger DAB+ digits take more room than FM's.
     EXPECT_GT(LockScreenArtwork::layout("225.648", 2).frequencyRect.height(),

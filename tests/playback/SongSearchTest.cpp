@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
@@ -160,6 +161,36 @@ TEST(SongSearch, StalledOrTricklingServersTimeOut) {
         EXPECT_FALSE(outcome.url.has_value()) << what;
         EXPECT_GE(outcome.elapsedMs, 500) << what;
         EXPECT_LT(outcome.elapsedMs, 3000) << what;
+    }
+}
+
+TEST(SongSearch, HostNamesAreResolvedBeforeTheNetworkIsStarted) {
+    struct Case {
+        const char* what;
+        QString host;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"a name that resolves", QStringLiteral("localhost"), true},
+        {"a name that does not", QStringLiteral("no-such-host.invalid"), false},
+    };
+    LoopbackHttpsServer server;
+    server.setResponder([](QSslSocket* socket, const QByteArray&) {
+        LoopbackHttpsServer::reply(socket, 200, kSong);
+    });
+    for (const auto& c : cases) {
+        auto options = optionsFor(server);
+        options.host = c.host;
+        SongSearch songSearch(options);
+        const qsizetype served = server.targets().size();
+        EXPECT_TRUE(songSearch.findChildren<QNetworkAccessManager*>().isEmpty()) << c.what;
+        const auto outcome = search(songSearch, QStringLiteral("Queen - Bohemian Rhapsody"), 100);
+        ASSERT_TRUE(outcome.delivered) << c.what;
+        EXPECT_EQ(outcome.url.has_value(), c.found) << c.what;
+        EXPECT_EQ(server.targets().size() - served, c.found ? 1 : 0) << c.what;
+        // A host that is not found never starts the network stack (nor its TLS library).
+        EXPECT_EQ(songSearch.findChildren<QNetworkAccessManager*>().size(), c.found ? 1 : 0)
+            << c.what;
     }
 }
 

@@ -17,7 +17,7 @@ LoopbackHttpsServer::LoopbackHttpsServer() {
     openssl.start(QStringLiteral("openssl"),
                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                    "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
-                   "-addext", "subjectAltName=IP:127.0.0.1"});
+                   "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
         throw std::runtime_error("openssl could not make a test certificate");
     }
