@@ -2,25 +2,26 @@
 
 #include "platform/ui/CollectionViewCell.h"
 
-#include <QPointer>
-
 namespace Ui {
 class CustomCellTunerSmall;
 }
 
 namespace vellaro {
 
-// A tick of the dial; its mark comes from the interface file "CustomCellTunerSmall".
+// A tick of the dial: a thin rounded mark in its middle, a little under half the dial high.
+// The cell draws the mark itself: a dial strip shows dozens of ticks and repaints them all on
+// every frame it scrolls.
 class CustomCellTunerSmall : public CollectionViewCell {
     Q_OBJECT
 public:
     explicit CustomCellTunerSmall(QWidget* parent = nullptr);
     ~CustomCellTunerSmall() override;
 
-    QPointer<QWidget> tunerCell;  // the tick mark
+    // Where the mark stands in the cell.
+    QRect markRect() const;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Ui::CustomCellTunerSmall* ui_;

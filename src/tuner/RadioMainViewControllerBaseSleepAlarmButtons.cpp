@@ -2,11 +2,11 @@
 #include "tuner/RadioMainViewControllerBase.h"
 
 #include "alarm/SleepManager.h"
+#include "platform/animation/ViewAlpha.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 
 namespace vellaro {
@@ -30,14 +30,7 @@ void drawPoint(QWidget* point, bool on) {
 
 void drawMonitor(ImageView* icon, QLabel* label, bool on, const QFont& font) {
     const double alpha = on ? kMonitorOnAlpha : kMonitorOffAlpha;
-    if (icon != nullptr) {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(icon->graphicsEffect());
-        if (effect == nullptr) {
-            effect = new QGraphicsOpacityEffect(icon);
-            icon->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(alpha);
-    }
+    ViewAlpha::setAlpha(icon, alpha);
     if (label != nullptr) {
         label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1);").arg(alpha));
         label->setFont(font);

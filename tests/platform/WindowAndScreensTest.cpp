@@ -417,6 +417,32 @@ TEST(ImageViews, KeptBitmapFollowsSizeImageAndRatio) {
     EXPECT_FALSE(cache.draw(painter, QStringLiteral("missing"), QRectF(0, 0, 40, 20), QSize(40, 20), 1));
 }
 
+// A tinted image is kept as a bitmap too: it looks as drawn directly in the tint and takes a
+// new tint at once.
+TEST(ImageViews, KeptTintedBitmapFollowsTheTint) {
+    test::ScopedBundle bundle;
+    bundle.write(QStringLiteral("shape.svg"),
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                 "<circle cx='10' cy='10' r='8' fill='black'/></svg>");
+    ImageView view;
+    view.resize(40, 40);
+    view.setImageName(QStringLiteral("shape"));
+    for (const QColor& tint : {QColor(250, 0, 0), QColor(0, 0, 250), QColor(0, 0, 250)}) {
+        view.setTintColor(tint);
+        const QImage shown =
+            view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage direct(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        direct.fill(Qt::transparent);
+        {
+            QPainter painter(&direct);
+            ASSERT_TRUE(Images::drawTinted(painter, QStringLiteral("shape"),
+                                           QRectF(0, 0, 40, 40), tint));
+        }
+        EXPECT_EQ(shown, direct) << tint.name().toStdString();
+        EXPECT_EQ(shown.pixelColor(20, 20), tint);
+    }
+}
+
 TEST(MarqueeLabel, ScrollsOnlyTextThatDoesNotFit) {
     MarqueeLabel label;
     label.resize(100, 20);

@@ -1,5 +1,7 @@
 #include "platform/animation/ViewAlpha.h"
 
+#include "platform/ui/PaintedAlpha.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QWidget>
 
@@ -7,12 +9,28 @@
 
 namespace vellaro {
 
+namespace {
+
+// A view that paints its own alpha, as long as it has no children the alpha must reach too.
+PaintedAlpha* paintedAlpha(QWidget* view) {
+    auto* painted = dynamic_cast<PaintedAlpha*>(view);
+    if (painted == nullptr || view->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return nullptr;
+    }
+    return painted;
+}
+
+}  // namespace
+
 double ViewAlpha::alpha(const QWidget* view) {
     if (view == nullptr) {
         return 0;
     }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    return effect != nullptr ? effect->opacity() : 1.0;
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect())) {
+        return effect->opacity();
+    }
+    const auto* painted = dynamic_cast<const PaintedAlpha*>(view);
+    return painted != nullptr ? painted->paintedAlpha() : 1.0;
 }
 
 void ViewAlpha::setAlpha(QWidget* view, double alpha) {
@@ -21,6 +39,16 @@ void ViewAlpha::setAlpha(QWidget* view, double alpha) {
     }
     alpha = std::clamp(alpha, 0.0, 1.0);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
+    if (PaintedAlpha* painted = paintedAlpha(view)) {
+        if (effect != nullptr) {
+            view->setGraphicsEffect(nullptr);
+        }
+        painted->setPaintedAlpha(alpha);
+        return;
+    }
+    if (auto* painted = dynamic_cast<PaintedAlpha*>(view)) {
+        painted->setPaintedAlpha(1.0);  // children came: the effect takes over
+    }
     if (alpha >= 1.0) {
         // Fully opaque views paint without the effect's off-screen pass.
         if (effect != nullptr) {

@@ -65,11 +65,7 @@ void Button::paintEvent(QPaintEvent*) {
             target =
                 QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         }
-        if (tintColor_.isValid()) {
-            Images::drawTinted(painter, imageName_, target, tintColor_);
-        } else {
-            imageCache_.draw(painter, imageName_, target, size(), devicePixelRatioF());
-        }
+        imageCache_.draw(painter, imageName_, target, size(), devicePixelRatioF(), tintColor_);
     }
     if (!text().isEmpty()) {
         painter.setPen(titleColor_);

@@ -7,23 +7,25 @@
 namespace vellaro {
 
 bool ImageCache::draw(QPainter& painter, const QString& name, const QRectF& target,
-                      const QSize& canvas, qreal devicePixelRatio) {
+                      const QSize& canvas, qreal devicePixelRatio, const QColor& tint) {
     if (name.isEmpty() || canvas.isEmpty()) {
         return false;
     }
     if (pixmap_.isNull() || name != name_ || target != target_ || canvas != canvas_ ||
-        devicePixelRatio != ratio_) {
+        devicePixelRatio != ratio_ || tint != tint_) {
         name_ = name;
         target_ = target;
         canvas_ = canvas;
         ratio_ = devicePixelRatio;
+        tint_ = tint;
         pixmap_ = QPixmap(canvas * devicePixelRatio);
         pixmap_.setDevicePixelRatio(devicePixelRatio);
         pixmap_.fill(Qt::transparent);
         QPainter offscreen(&pixmap_);
         offscreen.setRenderHint(QPainter::Antialiasing);
         offscreen.setRenderHint(QPainter::SmoothPixmapTransform);
-        valid_ = Images::draw(offscreen, name, target);
+        valid_ = tint.isValid() ? Images::drawTinted(offscreen, name, target, tint)
+                                : Images::draw(offscreen, name, target);
     }
     if (!valid_) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
@@ -9,12 +10,14 @@ class QPainter;
 namespace vellaro {
 
 // A named image rendered once into a bitmap covering the widget's canvas at the device pixel
-// ratio; drawn from that bitmap until the image, its rectangle, the canvas or the ratio change.
+// ratio; drawn from that bitmap until the image, its rectangle, the canvas, the ratio or the
+// tint change.
 class ImageCache {
 public:
-    // Draws the named image into target (in canvas coordinates); false when there is no such image.
+    // Draws the named image into target (in canvas coordinates), in the tint's colour as a
+    // template when the tint is valid; false when there is no such image.
     bool draw(QPainter& painter, const QString& name, const QRectF& target, const QSize& canvas,
-              qreal devicePixelRatio);
+              qreal devicePixelRatio, const QColor& tint = QColor());
     void clear() { pixmap_ = QPixmap(); }
 
 private:
@@ -22,6 +25,7 @@ private:
     QRectF target_;
     QSize canvas_;
     qreal ratio_ = 0;
+    QColor tint_;
     bool valid_ = false;
     QPixmap pixmap_;
 };

@@ -82,12 +82,20 @@ void ImageView::setTintColor(const QColor& color) {
     }
 }
 
+void ImageView::setPaintedAlpha(double alpha) {
+    if (alpha != alpha_) {
+        alpha_ = alpha;
+        update();
+    }
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
     const bool animated = animated_ && !animated_->images.isEmpty();
-    if (!animated && imageName_.isEmpty()) {
+    if ((!animated && imageName_.isEmpty()) || alpha_ <= 0) {
         return;
     }
     QPainter painter(this);
+    painter.setOpacity(alpha_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF target = rect();
@@ -112,11 +120,7 @@ void ImageView::paintEvent(QPaintEvent*) {
         painter.drawImage(target, frame, QRectF(frame.rect()));
         return;
     }
-    if (tintColor_.isValid()) {
-        Images::drawTinted(painter, imageName_, target, tintColor_);
-    } else {
-        cache_.draw(painter, imageName_, target, size(), devicePixelRatioF());
-    }
+    cache_.draw(painter, imageName_, target, size(), devicePixelRatioF(), tintColor_);
 }
 
 }  // namespace vellaro

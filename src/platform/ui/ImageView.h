@@ -3,6 +3,7 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/AnimatedImage.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/PaintedAlpha.h"
 
 #include <QColor>
 #include <QString>
@@ -11,7 +12,7 @@
 namespace vellaro {
 
 // Shows an image of the resource bundle by name, optionally turned about its centre.
-class ImageView : public QWidget {
+class ImageView : public QWidget, public PaintedAlpha {
     Q_OBJECT
     Q_PROPERTY(QString imageName READ imageName WRITE setImageName)
     Q_PROPERTY(QColor tintColor READ tintColor WRITE setTintColor)
@@ -47,6 +48,9 @@ public:
     QColor tintColor() const { return tintColor_; }
     void setTintColor(const QColor& color);
 
+    double paintedAlpha() const override { return alpha_; }
+    void setPaintedAlpha(double alpha) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -60,6 +64,7 @@ private:
     TimerPtr frameTimer_;
     bool aspectFit_ = true;
     double rotation_ = 0;
+    double alpha_ = 1.0;
     quint64 rotationGeneration_ = 0;
     ImageCache cache_;
 };

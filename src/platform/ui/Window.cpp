@@ -4,15 +4,41 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace vellaro {
 
 namespace {
+
 const char* const kOverlayProperty = "vellaroOverlay";
-}
+
+// The picture of the window before a change, drawn fading over the window after it. It paints
+// its own opacity, so a frame of the fade costs one blend of the picture.
+class FadingSnapshot : public QWidget {
+public:
+    FadingSnapshot(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (opacity_ <= 0) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(QPointF(0, 0), picture_);
+    }
+
+private:
+    QPixmap picture_;
+    double opacity_ = 1.0;
+};
+
+}  // namespace
 
 Window::Window(QWidget* parent) : QWidget(parent) {
     Application::shared().addWindow(this);
@@ -86,16 +112,13 @@ void Window::transitionCrossDissolve(double seconds, const std::function<void()>
         changes();
         return;
     }
-    auto* snapshot = new QLabel(this);
-    snapshot->setPixmap(grab());
+    auto* snapshot = new FadingSnapshot(grab(), this);
     snapshot->setGeometry(rect());
     changes();
     snapshot->raise();
     snapshot->show();
-    auto* effect = new QGraphicsOpacityEffect(snapshot);
-    snapshot->setGraphicsEffect(effect);
     ViewAnimation::animate(
-        snapshot, seconds, [effect](double t) { effect->setOpacity(1.0 - t); },
+        snapshot, seconds, [snapshot](double t) { snapshot->setOpacity(1.0 - t); },
         [snapshot] { snapshot->deleteLater(); }, QEasingCurve::Linear);
 }
 
