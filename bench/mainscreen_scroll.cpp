@@ -1,22 +1,15 @@
 // One call of the dial's did-scroll handling on AM (1,181 ticks, 500 stations) while the user
 // drags: a new tick (needle, station scan, player stop, haptic, several-stations button, cell
-// layout) and a move within the same tick. Then the cost of one animation frame's repaint
-// (offscreen, 390x844): the dial strip moved by a pixel, the whole main screen, and a fading
-// launch-screen ring; each iteration makes the change and paints what is pending at once, as
-// the next frame would.
-#include "app/LaunchScreenViewController.h"
+// layout) and a move within the same tick.
 #include "catalogue/DataShared.h"
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/haptics/HapticFeedback.h"
 #include "platform/media/MediaOutput.h"
-#include "platform/animation/ViewAlpha.h"
 #include "platform/notificationcenter/NotificationCenter.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/reachability/FakeReachability.h"
-#include "platform/time/ManualClock.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "playback/Player.h"
 #include "playback/PlayerManager.h"
@@ -42,11 +35,6 @@ void runEventsFor(int ms) {
     while (timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-}
-
-// Paints what is pending now, as the window's next frame does.
-void flushFrame() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 struct Fixture {
@@ -136,53 +124,6 @@ void BM_DidScrollSameTickWhileDraggingAm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DidScrollSameTickWhileDraggingAm)->Unit(benchmark::kMicrosecond);
-
-void BM_DialStripFrame(benchmark::State& state) {
-    Fixture fixture;
-    CollectionView* dial = fixture.screen->collectionview;
-    if (dial->visibleCells().isEmpty()) {
-        state.SkipWithError("the dial shows no ticks");
-        return;
-    }
-    const double start = dial->contentOffset().x();
-    int i = 0;
-    for (auto _ : state) {
-        dial->setContentOffset(QPointF(start + (++i % 2), 0));
-        flushFrame();
-    }
-    state.counters["cells"] = static_cast<double>(dial->visibleCells().size());
-}
-BENCHMARK(BM_DialStripFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_MainScreenFullRepaint(benchmark::State& state) {
-    Fixture fixture;
-    for (auto _ : state) {
-        fixture.window.update();
-        flushFrame();
-    }
-}
-BENCHMARK(BM_MainScreenFullRepaint)->Unit(benchmark::kMicrosecond);
-
-void BM_LaunchRingFadeFrame(benchmark::State& state) {
-    ManualClock clock;  // holds the launch sequence still
-    ViewController main;
-    Window window;
-    window.resize(390, 844);
-    window.makeKeyAndVisible();
-    auto* launch = new LaunchScreenViewController(
-        [&main](MainScreenKind) -> ViewController* { return &main; }, clock);
-    window.setRootViewController(launch);
-    runEventsFor(300);
-    ImageView* ring = launch->launchScreenImage_2;
-    int i = 0;
-    for (auto _ : state) {
-        ViewAlpha::setAlpha(ring, 0.4 + 0.1 * (++i % 2));
-        flushFrame();
-    }
-    window.setRootViewController(nullptr);
-    delete launch;
-}
-BENCHMARK(BM_LaunchRingFadeFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -44,8 +45,13 @@ TEST(MainScreenIdle, RestingScreenPaintsNothingForASecond) {
     ticks.window = &rig.window;
     QCoreApplication::instance()->installEventFilter(&ticks);
     QTest::qWait(1000);
-    QCoreApplication::instance()->removeEventFilter(&ticks);
     EXPECT_EQ(ticks.paints, 0) << ticks.painted.join(QStringLiteral(", ")).toStdString();
+
+    // A change on the screen is painted and counted.
+    rig.screen->monitor_StatusRadioLabel->setText(QStringLiteral("changed"));
+    QTest::qWait(200);
+    QCoreApplication::instance()->removeEventFilter(&ticks);
+    EXPECT_GT(ticks.paints, 0);
 }
 
 }  // namespace
