@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QLabel>
 #include <algorithm>
 #include <cstdlib>
@@ -356,6 +357,43 @@ TEST(ImageViews, TellWhichNamedImageTheyShow) {
     const QImage drawn = button.grab().toImage();
     EXPECT_EQ(drawn.pixelColor(20, 20), QColor(Qt::red));  // fitted in the middle
     EXPECT_NE(drawn.pixelColor(20, 2), QColor(Qt::red));   // kept its proportions
+}
+
+// Bitmaps small and large (a large one is read from its file when drawn) report their size and
+// draw as the file's pixels scaled into the rectangle.
+TEST(Images, BitmapsOfEverySizeDrawTheirFilesPixels) {
+    test::ScopedBundle bundle;
+    for (const QSize size : {QSize(16, 8), QSize(800, 400)}) {
+        QImage file(size, QImage::Format_ARGB32_Premultiplied);
+        file.fill(Qt::red);
+        QPainter marks(&file);
+        marks.fillRect(QRect(QPoint(0, 0), size / 2), Qt::blue);
+        marks.end();
+        const QString name = QStringLiteral("bitmap%1.png").arg(size.width());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(file.save(&buffer, "PNG"));
+        bundle.write(name, bytes);
+
+        EXPECT_EQ(Images::naturalSize(name), QSizeF(size)) << size.width();
+        const QRectF target(2, 2, 40, 20);
+        QImage drawn(QSize(44, 24), QImage::Format_ARGB32_Premultiplied);
+        QImage direct(drawn.size(), drawn.format());
+        drawn.fill(Qt::white);
+        direct.fill(Qt::white);
+        for (int round = 0; round < 2; ++round) {  // the second draw comes from what was kept
+            QPainter painter(&drawn);
+            ASSERT_TRUE(Images::draw(painter, name, target)) << size.width();
+        }
+        QPainter reference(&direct);
+        reference.setRenderHint(QPainter::SmoothPixmapTransform);
+        reference.drawImage(target, file, QRectF(file.rect()));
+        reference.drawImage(target, file, QRectF(file.rect()));
+        reference.end();
+        EXPECT_EQ(drawn, direct) << size.width();
+        EXPECT_EQ(drawn.pixelColor(5, 5), QColor(Qt::blue)) << size.width();
+        EXPECT_EQ(drawn.pixelColor(38, 18), QColor(Qt::red)) << size.width();
+    }
 }
 
 // The kept bitmap matches drawing the vector image directly, and is rendered again when the

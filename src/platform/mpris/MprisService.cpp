@@ -26,6 +26,9 @@ namespace vellaro {
 
 namespace {
 
+// Fast compression: the file is local and short-lived, and one is written for every title.
+constexpr int kArtworkPngQuality = 80;
+
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 }  // namespace
@@ -174,7 +177,8 @@ QString MprisService::artworkUrl(const NowPlayingArtwork& artwork) {
         if (ok) {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSaveFile file(path);
-            ok = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+            ok = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG", kArtworkPngQuality) &&
+                 file.commit();
         }
         Clock::shared().postToMain([self, serial, identity, path, ok] {
             if (self) {

@@ -15,10 +15,18 @@ namespace vellaro {
 
 namespace {
 
+// Bitmaps above this many bytes decoded are read from their file when drawn instead of being
+// kept: views keep their own copy at the size they show.
+constexpr qsizetype kLargestKeptBitmapBytes = 1024 * 1024;
+
 struct Entry {
     std::shared_ptr<QSvgRenderer> svg;
     QPixmap bitmap;
-    bool valid() const { return (svg && svg->isValid()) || !bitmap.isNull(); }
+    QString largeBitmapPath;
+    QSizeF largeBitmapSize;
+    bool valid() const {
+        return (svg && svg->isValid()) || !bitmap.isNull() || !largeBitmapPath.isEmpty();
+    }
 };
 
 std::optional<QString> pathFor(const QString& name) {
@@ -49,7 +57,13 @@ const Entry& entryFor(const QString& name) {
         if (path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
             entry.svg = std::make_shared<QSvgRenderer>(*path);
         } else {
-            entry.bitmap = QPixmap(*path);
+            const QImage image(*path);
+            if (image.sizeInBytes() > kLargestKeptBitmapBytes) {
+                entry.largeBitmapPath = *path;
+                entry.largeBitmapSize = image.deviceIndependentSize();
+            } else {
+                entry.bitmap = QPixmap::fromImage(image);
+            }
         }
     }
     return *cache.insert(key, entry);
@@ -65,6 +79,9 @@ QSizeF Images::naturalSize(const QString& name) {
     const Entry& entry = entryFor(name);
     if (entry.svg && entry.svg->isValid()) {
         return entry.svg->defaultSize();
+    }
+    if (!entry.largeBitmapPath.isEmpty()) {
+        return entry.largeBitmapSize;
     }
     return entry.bitmap.isNull() ? QSizeF() : QSizeF(entry.bitmap.deviceIndependentSize());
 }
@@ -82,6 +99,17 @@ bool Images::draw(QPainter& painter, const QString& name, const QRectF& target) 
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(target, entry.bitmap, QRectF(entry.bitmap.rect()));
+        painter.restore();
+        return true;
+    }
+    if (!entry.largeBitmapPath.isEmpty()) {
+        const QImage image(entry.largeBitmapPath);
+        if (image.isNull()) {
+            return false;
+        }
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image, QRectF(image.rect()));
         painter.restore();
         return true;
     }
