@@ -147,7 +147,7 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
     pendingAsset_ = asset;
     // The stream connects while its address is checked; the check decides whether it is used.
     standby_ = std::make_shared<MediaPlayer>(output_);
-    standby_->prepare(asset);
+    standby_->prepare(asset, isAutoPlay);
     std::weak_ptr<Alive> alive = alive_;
     asset->loadPlayableAsync([alive, asset] {
         Clock::shared().postToMain([alive, asset] {

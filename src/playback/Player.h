@@ -31,8 +31,9 @@ class WatchPlaybackSink;
 struct Notification;
 
 // The internet-radio stream player. Setting radioURL restarts playback: the address is checked
-// for playability while its stream already connects, an item is made, observed and played; the connection state and the playback
-// state go to the delegate when they change. Main thread only.
+// for playability while its stream already connects; with autoplay the sound starts as soon as
+// the check passes and the stream is buffered, then an item is made, observed and played. The
+// connection state and the playback state go to the delegate when they change. Main thread only.
 class Player {
 public:
     static Player& shared();
@@ -129,7 +130,8 @@ private:
     NotificationCenter& notificationCenter_;
     quint64 reachabilityObserver_ = 0;
     std::shared_ptr<MediaAsset> pendingAsset_;
-    // Connects to the stream of pendingAsset_ during its check; becomes player_ if it passes.
+    // Connects to the stream of pendingAsset_ during its check (and with autoplay starts its sound
+    // once it passes); becomes player_ if it passes.
     std::shared_ptr<MediaPlayer> standby_;
     std::vector<std::unique_ptr<Timer>> recoveryTimers_;
     std::shared_ptr<Alive> alive_;

@@ -242,8 +242,25 @@ void MediaAsset::cancelLoading() {
     finish(MediaKeyStatus::cancelled, false);
 }
 
+void MediaAsset::whenPlayableKnown(std::function<void(bool playable)> watcher) {
+    bool known = false;
+    bool playable = false;
+    {
+        std::lock_guard lock(mutex_);
+        known = status_ != MediaKeyStatus::unknown && status_ != MediaKeyStatus::loading;
+        playable = playable_;
+        if (!known) {
+            watchers_.push_back(std::move(watcher));
+        }
+    }
+    if (known) {
+        watcher(playable);
+    }
+}
+
 void MediaAsset::finish(MediaKeyStatus status, bool playable, const QString& error) {
     Completion completion;
+    std::vector<std::function<void(bool)>> watchers;
     GstElement* pipeline = nullptr;
     std::shared_ptr<MediaAsset> keepAlive;
     {
@@ -256,11 +273,16 @@ void MediaAsset::finish(MediaKeyStatus status, bool playable, const QString& err
         error_ = error;
         completion = std::move(completion_);
         completion_ = nullptr;
+        watchers = std::move(watchers_);
+        watchers_.clear();
         pipeline = pipeline_;
         pipeline_ = nullptr;
         keepAlive = std::move(self_);
     }
     stopPipeline(pipeline);
+    for (const auto& watcher : watchers) {
+        watcher(playable);
+    }
     if (completion) {
         completion();
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 
@@ -30,6 +31,9 @@ public:
     bool isPlayable() const;
     // Stops a load in progress; its completion then runs with the status cancelled.
     void cancelLoading();
+    // Hears whether the stream is playable once the load ends, on the thread that ends it and
+    // before the completion; at once if it has ended. A cancelled load is not playable.
+    void whenPlayableKnown(std::function<void(bool playable)> watcher);
     // Why the stream is not playable, in the words of the failure (an HTTP status, a refused
     // connection, a name that could not be resolved); empty while none is known.
     QString errorDescription() const;
@@ -56,6 +60,7 @@ private:
     // The HTTP status of the answer, 0 while none came.
     unsigned httpStatus_ = 0;
     Completion completion_;
+    std::vector<std::function<void(bool)>> watchers_;
     GstElement* pipeline_ = nullptr;
     // Keeps the asset alive while its probe runs.
     std::shared_ptr<MediaAsset> self_;

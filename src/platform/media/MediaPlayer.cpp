@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace vellaro {
 
@@ -22,7 +23,86 @@ constexpr guint kPlayFlagSoftVolume = 0x10;
 constexpr qint64 kStallMs = 700;
 constexpr int kFlowCheckMs = 100;
 // The least a stream is rendered behind its data once enough of it has arrived ahead.
-constexpr qint64 kLeastLatencyMs = 60;
+constexpr qint64 kLeastLatencyMs = 20;
+
+// FFmpeg's decoders come after any other that can decode the stream: the first of them loads the
+// whole of FFmpeg, which takes longer than the rest of the start of the sound.
+GValueArray* sortDecoders(GstElement*, GstPad*, GstCaps*, GValueArray* factories, gpointer) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const auto heavy = [factories](guint i) {
+        auto* factory = GST_PLUGIN_FEATURE(g_value_get_object(g_value_array_get_nth(factories, i)));
+        const gchar* plugin = gst_plugin_feature_get_plugin_name(factory);
+        return plugin != nullptr && g_strcmp0(plugin, "libav") == 0;
+    };
+    bool reorder = false;
+    for (guint i = 0; i + 1 < factories->n_values && !reorder; ++i) {
+        reorder = heavy(i) && !heavy(i + 1);
+    }
+    if (!reorder) {
+        return nullptr;
+    }
+    GValueArray* sorted = g_value_array_new(factories->n_values);
+    for (const bool last : {false, true}) {
+        for (guint i = 0; i < factories->n_values; ++i) {
+            if (heavy(i) == last) {
+                g_value_array_append(sorted, g_value_array_get_nth(factories, i));
+            }
+        }
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return sorted;
+}
+
+// A stream whose format is not certain from its first frames goes through every type finder;
+// FFmpeg's would load the whole of FFmpeg for formats GStreamer's own type finders know as well.
+// Once FFmpeg is loaded for another reason, its type finders come back at no cost.
+void dropHeavyTypeFinders() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        GstRegistry* registry = gst_registry_get();
+        GstPlugin* plugin = gst_registry_find_plugin(registry, "libav");
+        if (plugin == nullptr) {
+            return;
+        }
+        const bool loaded = gst_plugin_is_loaded(plugin);
+        gst_object_unref(plugin);
+        if (loaded) {
+            return;
+        }
+        GList* features = gst_registry_get_feature_list_by_plugin(registry, "libav");
+        for (GList* l = features; l != nullptr; l = l->next) {
+            if (GST_IS_TYPE_FIND_FACTORY(l->data)) {
+                gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(l->data));
+            }
+        }
+        gst_plugin_feature_list_free(features);
+    });
+}
+
+// Loads, while the first stream connects, the plugins its data will need once it comes: the
+// stream demuxer and type finders, the usual parsers and decoders, the conversions before the sink.
+void preloadStreamPlugins(GstElement* pipeline) {
+    static std::once_flag once;
+    std::call_once(once, [pipeline] {
+        gst_element_call_async(
+            pipeline,
+            [](GstElement*, gpointer) {
+                for (const char* name : {"icydemux", "typefindfunctions", "audioparsers", "mpg123",
+                                         "audioconvert", "audioresample", "volume"}) {
+                    if (GstPlugin* plugin = gst_plugin_load_by_name(name)) {
+                        gst_object_unref(plugin);
+                    }
+                }
+            },
+            nullptr, nullptr);
+    });
+}
+
+void onElementSetup(GstElement*, GstElement* element, gpointer) {
+    if (g_strcmp0(G_OBJECT_TYPE_NAME(element), "GstURIDecodeBin") == 0) {
+        g_signal_connect(element, "autoplug-sort", G_CALLBACK(&sortDecoders), nullptr);
+    }
+}
 
 enum class EventType { error, endOfStream, prerolled, title, clockLost, latency };
 
@@ -45,6 +125,43 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
         }
     };
 
+    // The state asked of the pipeline, shared with GStreamer threads: a start that was asked for
+    // happens as soon as the stream has prerolled and its address is known to be playable, on
+    // the thread that learns it last, without waiting for the main thread.
+    struct Starter : std::enable_shared_from_this<Starter> {
+        std::mutex mutex;
+        GstElement* pipeline = nullptr;  // A reference of its own.
+        std::shared_ptr<std::atomic<quint64>> generation;
+        std::shared_ptr<Intake> intake;
+        std::shared_ptr<std::atomic<qint64>> playingSinceMs;
+        qint64 bufferMs = 0;
+        // Guarded by the mutex.
+        GstState requested = GST_STATE_NULL;
+        bool armed = false;
+        bool playable = false;
+        bool firstStart = true;
+        std::atomic<bool> prerolled{false};
+
+        ~Starter() {
+            if (pipeline != nullptr) {
+                gst_object_unref(pipeline);
+            }
+        }
+        GstState requestedState() {
+            std::lock_guard lock(mutex);
+            return requested;
+        }
+        // With the mutex held. The first start of a connection chooses how far behind the
+        // stream it plays.
+        void setLocked(GstState target);
+        // Any thread but a streaming thread of this pipeline.
+        void tryStart();
+        // Any thread: tries the start on a GStreamer pool thread.
+        void poke();
+        // The address of the connection made in this generation was found playable.
+        void approve(quint64 forGeneration);
+    };
+
     // What the bus handler needs; it runs on streaming threads and never owns the player.
     struct BusContext {
         std::weak_ptr<Impl> impl;
@@ -52,6 +169,7 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
         GstElement* pipeline;
         std::shared_ptr<std::atomic<qint64>> playingSinceMs;
         std::shared_ptr<Intake> intake;
+        std::weak_ptr<Starter> starter;
     };
 
     MediaOutput output;
@@ -67,7 +185,6 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     // Ran dry while playing: paused until data reaches the sink again.
     bool stalled = false;
     bool prerolled = false;
-    GstState requested = GST_STATE_NULL;
     // Buffers that reached the sink, and when the last one did (monotonic ms).
     std::shared_ptr<std::atomic<quint64>> sinkBuffers = std::make_shared<std::atomic<quint64>>(0);
     std::shared_ptr<std::atomic<qint64>> lastSinkBufferMs =
@@ -77,6 +194,7 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     std::shared_ptr<std::atomic<qint64>> playingSinceMs = std::make_shared<std::atomic<qint64>>(0);
     quint64 buffersAtStall = 0;
     std::shared_ptr<Intake> intake = std::make_shared<Intake>();
+    std::shared_ptr<Starter> starter;
     TimerPtr watchdog;
 
     ~Impl() {
@@ -88,7 +206,7 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
 
     bool ensurePipeline();
     void attach(const std::shared_ptr<MediaPlayerItem>& newItem);
-    void prepare(const std::shared_ptr<MediaAsset>& asset);
+    void prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable);
     bool adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem);
     void watchFlow();
     void detach();
@@ -98,7 +216,7 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     void setLatencyMs(qint64 ms);
     // Audio received ahead of what is played is room for the network's hiccups as well: a stream
     // that came with plenty of it starts at once, others wait for the buffer duration.
-    void chooseStartLatency();
+    static qint64 startLatencyMs(const Intake& intake, qint64 wanted);
     static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data);
     static void onSourceSetup(GstElement*, GstElement* source, gpointer data);
     static GstPadProbeReturn onSinkBuffer(GstPad*, GstPadProbeInfo*, gpointer data);
@@ -111,11 +229,18 @@ bool MediaPlayer::Impl::ensurePipeline() {
     if (!gst::ensureInitialized()) {
         return false;
     }
+    dropHeavyTypeFinders();
     playbin = gst_element_factory_make("playbin", nullptr);
     if (playbin == nullptr) {
         return false;
     }
     gst_object_ref_sink(playbin);
+    starter = std::make_shared<Starter>();
+    starter->pipeline = GST_ELEMENT(gst_object_ref(playbin));
+    starter->generation = generation;
+    starter->intake = intake;
+    starter->playingSinceMs = playingSinceMs;
+    starter->bufferMs = output.bufferDuration.count();
     GError* error = nullptr;
     GstElement* sink =
         gst_parse_bin_from_description(output.audioSink.toUtf8().constData(), TRUE, &error);
@@ -150,11 +275,13 @@ bool MediaPlayer::Impl::ensurePipeline() {
         new std::shared_ptr<Intake>(intake),
         [](gpointer d, GClosure*) { delete static_cast<std::shared_ptr<Intake>*>(d); },
         GConnectFlags(0));
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&onElementSetup), nullptr);
     // The station's stream titles name it in the mixer, as players do.
     gst::labelSoundStream(playbin, "Radio", "music", false);
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, &Impl::onBusMessage,
-                             new BusContext{weak_from_this(), generation, playbin, playingSinceMs, intake},
+                             new BusContext{weak_from_this(), generation, playbin, playingSinceMs,
+                                            intake, starter},
                              [](gpointer d) { delete static_cast<BusContext*>(d); });
     gst_object_unref(bus);
     return true;
@@ -208,6 +335,10 @@ GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gp
             break;
         case GST_MESSAGE_ASYNC_DONE:
             event.type = EventType::prerolled;
+            if (auto starter = context->starter.lock()) {
+                starter->prerolled = true;
+                starter->poke();
+            }
             break;
         case GST_MESSAGE_CLOCK_LOST:
             event.type = EventType::clockLost;
@@ -285,22 +416,42 @@ void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) 
         return;
     }
     g_object_set(playbin, "uri", item->asset()->url().toEncoded().constData(), nullptr);
+    {
+        // An item is only made for an address found playable.
+        std::lock_guard lock(starter->mutex);
+        starter->playable = true;
+    }
     applyState();
     watchFlow();
 }
 
-void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset) {
+void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable) {
     detach();
     if (!asset || !ensurePipeline()) {
         return;
     }
+    preloadStreamPlugins(playbin);
     prepared = asset;
     status = MediaStatus::unknown;
     stalled = false;
     prerolled = false;
+    if (playWhenPlayable) {
+        rate = 1;
+    }
     g_object_set(playbin, "uri", asset->url().toEncoded().constData(), nullptr);
-    requested = GST_STATE_PAUSED;
-    gst_element_set_state(playbin, GST_STATE_PAUSED);
+    {
+        std::lock_guard lock(starter->mutex);
+        starter->armed = playWhenPlayable;
+        starter->setLocked(GST_STATE_PAUSED);
+    }
+    if (playWhenPlayable) {
+        asset->whenPlayableKnown([weak = std::weak_ptr<Starter>(starter),
+                                  forGeneration = generation->load()](bool playable) {
+            if (auto s = weak.lock(); s && playable) {
+                s->approve(forGeneration);
+            }
+        });
+    }
 }
 
 bool MediaPlayer::Impl::adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem) {
@@ -310,6 +461,10 @@ bool MediaPlayer::Impl::adoptPrepared(const std::shared_ptr<MediaPlayerItem>& ne
     prepared.reset();
     item = newItem;
     item->resetForAttach();
+    {
+        std::lock_guard lock(starter->mutex);
+        starter->playable = true;
+    }
     const std::vector<Event> heard = std::move(heardWhilePrepared);
     heardWhilePrepared.clear();
     for (const Event& event : heard) {
@@ -334,28 +489,85 @@ void MediaPlayer::Impl::detach() {
     prepared.reset();
     heardWhilePrepared.clear();
     watchdog.reset();
-    if (playbin != nullptr && requested != GST_STATE_NULL) {
-        gst_element_set_state(playbin, GST_STATE_NULL);
+    if (starter) {
+        GstState was = GST_STATE_NULL;
+        {
+            // A start on its way finds nothing to start; streaming threads never wait for this.
+            std::lock_guard lock(starter->mutex);
+            was = starter->requested;
+            starter->requested = GST_STATE_NULL;
+            starter->armed = false;
+            starter->playable = false;
+            starter->firstStart = true;
+            starter->prerolled = false;
+        }
+        if (was != GST_STATE_NULL) {
+            gst_element_set_state(playbin, GST_STATE_NULL);
+        }
     }
-    requested = GST_STATE_NULL;
     item.reset();
 }
 
 void MediaPlayer::Impl::applyState() {
-    if (!item || playbin == nullptr || status == MediaStatus::failed) {
+    if (playbin == nullptr || status == MediaStatus::failed) {
         return;
     }
-    // Paused, the stream still connects, prerolls and fills the buffer.
-    // The first sound waits for the preroll, which chooses how far behind it plays.
-    const GstState target =
-        (rate > 0 && !stalled && prerolled) ? GST_STATE_PLAYING : GST_STATE_PAUSED;
-    if (target != requested) {
-        requested = target;
-        if (target == GST_STATE_PLAYING) {
-            playingSinceMs->store(Clock::shared().monotonicMs());
-        }
-        gst_element_set_state(playbin, target);
+    const bool wanted = rate > 0 && !stalled;
+    std::lock_guard lock(starter->mutex);
+    if (!item) {
+        // A prepared stream that was to start by itself stays silent once paused.
+        starter->armed = starter->armed && wanted;
+        return;
     }
+    // Paused, the stream still connects, prerolls and fills the buffer. The first sound waits
+    // for the preroll; when the preroll comes last, the sound starts where it is heard.
+    starter->armed = wanted;
+    starter->setLocked(wanted && starter->prerolled ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
+void MediaPlayer::Impl::Starter::setLocked(GstState target) {
+    if (target == requested || pipeline == nullptr) {
+        return;
+    }
+    if (target == GST_STATE_PLAYING) {
+        armed = false;
+        if (firstStart) {
+            firstStart = false;
+            gst_pipeline_set_latency(GST_PIPELINE(pipeline),
+                                     GstClockTime(startLatencyMs(*intake, bufferMs)) * GST_MSECOND);
+        }
+        playingSinceMs->store(Clock::shared().monotonicMs());
+    }
+    requested = target;
+    gst_element_set_state(pipeline, target);
+}
+
+void MediaPlayer::Impl::Starter::tryStart() {
+    std::lock_guard lock(mutex);
+    if (armed && playable && prerolled && requested == GST_STATE_PAUSED) {
+        setLocked(GST_STATE_PLAYING);
+    }
+}
+
+void MediaPlayer::Impl::Starter::poke() {
+    gst_element_call_async(
+        pipeline,
+        [](GstElement*, gpointer data) {
+            (*static_cast<std::shared_ptr<Starter>*>(data))->tryStart();
+        },
+        new std::shared_ptr<Starter>(shared_from_this()),
+        [](gpointer data) { delete static_cast<std::shared_ptr<Starter>*>(data); });
+}
+
+void MediaPlayer::Impl::Starter::approve(quint64 forGeneration) {
+    {
+        std::lock_guard lock(mutex);
+        if (generation->load() != forGeneration) {
+            return;
+        }
+        playable = true;
+    }
+    poke();
 }
 
 void MediaPlayer::Impl::checkFlow() {
@@ -364,7 +576,7 @@ void MediaPlayer::Impl::checkFlow() {
     }
     const std::shared_ptr<MediaPlayerItem> current = item;
     const qint64 flowingSince = std::max(lastSinkBufferMs->load(), playingSinceMs->load());
-    if (!stalled && requested == GST_STATE_PLAYING &&
+    if (!stalled && starter->requestedState() == GST_STATE_PLAYING &&
         Clock::shared().monotonicMs() - flowingSince > kStallMs) {
         stalled = true;
         buffersAtStall = sinkBuffers->load();
@@ -391,15 +603,14 @@ void MediaPlayer::Impl::setLatencyMs(qint64 ms) {
     }
 }
 
-void MediaPlayer::Impl::chooseStartLatency() {
-    const qint64 wanted = output.bufferDuration.count();
-    const quint64 bitrate = intake->bitrate.load();
+qint64 MediaPlayer::Impl::startLatencyMs(const Intake& intake, qint64 wanted) {
+    const quint64 bitrate = intake.bitrate.load();
     // Unknown without a bit rate: then the whole duration is waited for.
-    const qint64 ahead =
-        bitrate > 0 ? qint64(intake->bytes.load() * 8 * 1000 / bitrate) : qint64(0);
+    const qint64 ahead = bitrate > 0 ? qint64(intake.bytes.load() * 8 * 1000 / bitrate) : qint64(0);
     // The data may have come in one piece that the pace of the stream does not repeat soon: one
     // buffer duration of what is ahead is not counted on.
-    setLatencyMs(std::clamp(2 * wanted - ahead, std::min(kLeastLatencyMs, wanted), wanted));
+    const qint64 chosen = std::clamp(2 * wanted - ahead, std::min(kLeastLatencyMs, wanted), wanted);
+    return chosen;
 }
 
 void MediaPlayer::Impl::handle(const Event& event) {
@@ -441,7 +652,6 @@ void MediaPlayer::Impl::handle(const Event& event) {
         case EventType::prerolled:
             if (!prerolled) {
                 prerolled = true;
-                chooseStartLatency();
                 lastSinkBufferMs->store(Clock::shared().monotonicMs());
                 applyState();
                 status = MediaStatus::readyToPlay;
@@ -460,7 +670,7 @@ void MediaPlayer::Impl::handle(const Event& event) {
             break;
         }
         case EventType::clockLost:
-            if (requested == GST_STATE_PLAYING) {
+            if (starter->requestedState() == GST_STATE_PLAYING) {
                 gst_element_set_state(playbin, GST_STATE_PAUSED);
                 gst_element_set_state(playbin, GST_STATE_PLAYING);
             }
@@ -494,8 +704,8 @@ void MediaPlayer::replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item) {
     impl_->attach(item);
 }
 
-void MediaPlayer::prepare(const std::shared_ptr<MediaAsset>& asset) {
-    impl_->prepare(asset);
+void MediaPlayer::prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable) {
+    impl_->prepare(asset, playWhenPlayable);
 }
 
 void MediaPlayer::play() {

@@ -24,9 +24,11 @@ public:
     // Opens the item's stream (none closes the current one). A new item starts connecting at
     // once and plays as soon as enough is buffered if the rate is above zero.
     void replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item);
-    // Starts connecting the asset's stream before any item is made for it, without sound. An
-    // item of this asset made current next takes over this connection with what it has heard.
-    void prepare(const std::shared_ptr<MediaAsset>& asset);
+    // Starts connecting the asset's stream before any item is made for it. An item of this asset
+    // made current next takes over this connection with what it has heard. Silent until then,
+    // unless playWhenPlayable: then the rate is 1 and the sound starts as soon as the stream is
+    // buffered and the asset's playability check (started by the caller) has found it playable.
+    void prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable = false);
 
     void play();
     void pause();
