@@ -281,11 +281,12 @@ TEST_F(PlayerStreamTest, AStaleCheckIsDiscarded) {
     // The first address answers late; the second is set meanwhile.
     rig.player->setRadioURL(server->url("/slow?delay=1200"));
     runFor(100ms);
-    // At most the connection made beside the check, which the change of address closes.
-    const int slowStreams = streams("/slow?delay=1200");
-    EXPECT_LE(slowStreams, 1);
     rig.player->setRadioURL(server->url("/quick"));
     ASSERT_TRUE(reaches(S::loadingFinished));
+    // At most the connection made beside the check, which the change of address closed (counted
+    // once the new address plays: on a busy machine it can reach the server late).
+    const int slowStreams = streams("/slow?delay=1200");
+    EXPECT_LE(slowStreams, 1);
     runFor(1800ms);
     EXPECT_EQ(rig.player->state(), S::loadingFinished);
     EXPECT_EQ(rig.player->radioURL(), server->url("/quick"));
