@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "platform/sound/AudioPlayer.h"
+#include "platform/sound/DecodedSound.h"
 
 #include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"
@@ -70,30 +71,55 @@ TEST(AudioPlayer, WithoutLoopsItStopsAtTheEnd) {
 
 // Every pass reaches the sink whole and right after the one before: the loops are the file's
 // samples end to end, with no gap and nothing repeated, and then the player stops at the start.
+// The first player gets the file before it is decoded (create() leaves the decoding to a worker
+// and play() waits for it); the second reads it from the cache.
 TEST(AudioPlayer, LoopsTheSamplesEndToEndWithoutAGap) {
     test::TempFolder folder;
     const QByteArray samples = test::rampSamples(2205, 2);
     const QString path = folder.write(QStringLiteral("ramp.wav"), test::waveFile(22050, 2, samples));
-    const QString heard = folder.filePath(QStringLiteral("heard.raw"));
-    qputenv("VELLARO_AUDIO_SINK", QStringLiteral("audioconvert ! audio/x-raw,format=S16LE,"
-                                                 "layout=interleaved ! filesink location=%1")
-                                      .arg(heard)
-                                      .toUtf8());
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "decoded after create()");
+        const QString heard = folder.filePath(cached ? QStringLiteral("heard-cached.raw")
+                                                     : QStringLiteral("heard.raw"));
+        qputenv("VELLARO_AUDIO_SINK", QStringLiteral("audioconvert ! audio/x-raw,format=S16LE,"
+                                                     "layout=interleaved ! filesink location=%1")
+                                          .arg(heard)
+                                          .toUtf8());
+        QString error;
+        std::unique_ptr<AudioPlayer> player = AudioPlayer::create(path, &error);
+        ASSERT_NE(player, nullptr) << error.toStdString();
+        // Not decoded yet: create() did not wait for the decoding.
+        EXPECT_DOUBLE_EQ(player->duration(), cached ? 0.1 : 0.0);
+        player->setNumberOfLoops(2);
+        player->play();
+        EXPECT_TRUE(player->isPlaying());
+        ASSERT_EVENTUALLY_WITHIN(!player->isPlaying(), 15000);
+        EXPECT_DOUBLE_EQ(player->duration(), 0.1);
+        EXPECT_EQ(player->completedPasses(), 3);
+        EXPECT_FALSE(player->holdsOutput());
+        EXPECT_EQ(player->currentTime(), 0);
+        QFile file(heard);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray got = file.readAll();
+        EXPECT_EQ(got.size(), samples.size() * 3);
+        EXPECT_TRUE(got == samples.repeated(3));
+    }
+}
+
+// A player destroyed while its file is decoded: the decoding ends and fills the cache, and
+// nothing touches the gone player.
+TEST(AudioPlayer, CanGoWhileItsFileIsDecoded) {
+    qputenv("VELLARO_AUDIO_SINK", "fakesink sync=true");
+    test::TempFolder folder;
+    const QString path = folder.write(QStringLiteral("short.wav"),
+                                      test::waveFile(22050, 2, test::rampSamples(2205, 2)));
     QString error;
     std::unique_ptr<AudioPlayer> player = AudioPlayer::create(path, &error);
     ASSERT_NE(player, nullptr) << error.toStdString();
-    EXPECT_DOUBLE_EQ(player->duration(), 0.1);
-    player->setNumberOfLoops(2);
     player->play();
-    ASSERT_EVENTUALLY_WITHIN(!player->isPlaying(), 15000);
-    EXPECT_EQ(player->completedPasses(), 3);
-    EXPECT_FALSE(player->holdsOutput());
-    EXPECT_EQ(player->currentTime(), 0);
-    QFile file(heard);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray got = file.readAll();
-    EXPECT_EQ(got.size(), samples.size() * 3);
-    EXPECT_TRUE(got == samples.repeated(3));
+    player.reset();
+    ASSERT_EVENTUALLY_WITHIN(cachedSound(path, soundCacheFolder(), &error).has_value(), 15000);
+    QTest::qWait(100);
 }
 
 // A paused player gives its stream on the sound server back after a while and opens it again
@@ -124,7 +150,8 @@ TEST(AudioPlayer, GivesItsStreamBackWhileIdleAndResumesWhereItPaused) {
                all.contains(QStringLiteral("Corked: no"));
     };
 
-    // Prepared but never played: open, then given back.
+    // Prepared once decoded, never played: open, then given back.
+    ASSERT_EVENTUALLY_WITHIN(noise->duration() > 0, 20000);
     ASSERT_TRUE(noise->prepareToPlay());
     EXPECT_TRUE(noise->holdsOutput());
     ASSERT_EVENTUALLY_WITHIN(streams() == 1, 20000);

@@ -98,6 +98,34 @@ bool registryNeedsUpdate(const QString& registryPath, const QStringList& pluginF
     return false;
 }
 
+// Streams of the common types are found and decoded without loading the ffmpeg wrapper plugin
+// (with its filter library and what that pulls in): its typefinders are dropped from the
+// registry in memory (the base typefinders know MP3, AAC, Ogg, FLAC, WAV and playlists), and
+// mpg123's MP3 decoder ranks above the wrapper's, which otherwise wins the equal rank by name.
+// The wrapper's decoders stay for the types only it decodes.
+static void preferLeanPlugins() {
+    GstRegistry* registry = gst_registry_get();
+    GList* features = gst_registry_get_feature_list_by_plugin(registry, "libav");
+    for (GList* item = features; item != nullptr; item = item->next) {
+        auto* feature = GST_PLUGIN_FEATURE(item->data);
+        if (GST_IS_TYPE_FIND_FACTORY(feature)) {
+            gst_registry_remove_feature(registry, feature);
+        }
+    }
+    gst_plugin_feature_list_free(features);
+    GstPluginFeature* mpg123 = gst_registry_lookup_feature(registry, "mpg123audiodec");
+    GstPluginFeature* wrapped = gst_registry_lookup_feature(registry, "avdec_mp3");
+    if (mpg123 != nullptr && wrapped != nullptr &&
+        gst_plugin_feature_get_rank(mpg123) <= gst_plugin_feature_get_rank(wrapped)) {
+        gst_plugin_feature_set_rank(mpg123, gst_plugin_feature_get_rank(wrapped) + 1);
+    }
+    for (GstPluginFeature* feature : {mpg123, wrapped}) {
+        if (feature != nullptr) {
+            gst_object_unref(feature);
+        }
+    }
+}
+
 bool ensureInitialized() {
     static std::once_flag once;
     static bool ok = false;
@@ -114,6 +142,9 @@ bool ensureInitialized() {
         ok = gst_init_check(&count, &argv, &error);
         if (error != nullptr) {
             g_error_free(error);
+        }
+        if (ok) {
+            preferLeanPlugins();
         }
     });
     return ok;

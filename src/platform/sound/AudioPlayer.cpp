@@ -15,6 +15,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace vellaro {
 
@@ -36,6 +37,7 @@ struct AudioPlayer::State {
     int rate = 0;
     int bytesPerFrame = 0;
     GstElement* pipeline = nullptr;
+    GstElement* source = nullptr;
     GstElement* gain = nullptr;
     std::atomic<int> loops{0};
     std::atomic<bool> playing{false};
@@ -43,6 +45,8 @@ struct AudioPlayer::State {
     QTimer idleTimer;
 
     // Main thread only.
+    bool ready = false;        // the samples are there (they may still be decoding)
+    bool prepared = false;     // prepareToPlay() came before the samples
     bool open = false;         // the pipeline is above NULL
     qint64 heardBase = 0;      // the total at which the pipeline's time starts
     qint64 heardAtPlay = 0;    // the total heard when play() was last called
@@ -65,6 +69,29 @@ struct AudioPlayer::State {
             gst_object_unref(bus);
             gst_element_set_state(pipeline, GST_STATE_NULL);
             gst_object_unref(pipeline);
+        }
+    }
+
+    // On the main thread, once the samples are decoded: starts what was asked for meanwhile.
+    void install(std::optional<DecodedSound> sound, const QString& error) {
+        GstCaps* caps = sound ? gst_caps_from_string(sound->caps.constData()) : nullptr;
+        if (caps == nullptr) {
+            qWarning("%s: %s", qPrintable(path), qPrintable(error));
+            playing.store(false);
+            return;
+        }
+        g_object_set(source, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        rate = sound->rate;
+        bytesPerFrame = sound->bytesPerFrame;
+        frames = sound->frames();
+        samples = std::make_shared<const QByteArray>(std::move(sound->samples));
+        ready = true;
+        if (playing.load()) {
+            playing.store(openOutput(GST_STATE_PLAYING));
+        } else if (prepared) {
+            openOutput(GST_STATE_PAUSED);
+            releaseLater();
         }
     }
 
@@ -157,12 +184,17 @@ struct AudioPlayer::State {
 
 std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* error,
                                                  const QString& streamName) {
-    std::optional<DecodedSound> sound = loadSound(path, soundCacheFolder(), error);
-    if (!sound) {
+    // A sound that is not cached yet is decoded on a worker thread; the player plays it
+    // once it is there.
+    QString problem;
+    std::optional<DecodedSound> sound = cachedSound(path, soundCacheFolder(), &problem);
+    if (!problem.isEmpty()) {
+        if (error != nullptr) {
+            *error = problem;
+        }
         return nullptr;
     }
-    GstCaps* caps = gst::ensureInitialized() ? gst_caps_from_string(sound->caps.constData())
-                                             : nullptr;
+    const bool initialized = gst::ensureInitialized();
     GstElement* pipeline = gst_pipeline_new(nullptr);
     GstElement* source = gst_element_factory_make("appsrc", nullptr);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
@@ -178,7 +210,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* e
     if (parseError != nullptr) {
         g_error_free(parseError);
     }
-    const bool made = caps != nullptr && pipeline != nullptr && source != nullptr &&
+    const bool made = initialized && pipeline != nullptr && source != nullptr &&
                       convert != nullptr && gain != nullptr && toSink != nullptr &&
                       resample != nullptr && sink != nullptr;
     const QByteArray title =
@@ -198,25 +230,18 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* e
         if (made) {
             gst_object_unref(pipeline);
         }
-        if (caps != nullptr) {
-            gst_caps_unref(caps);
-        }
         if (error != nullptr) {
             *error = QStringLiteral("No audio player is available.");
         }
         return nullptr;
     }
-    g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, nullptr);
-    gst_caps_unref(caps);
+    g_object_set(source, "format", GST_FORMAT_TIME, "is-live", FALSE, nullptr);
 
     auto state = std::make_shared<State>();
     state->path = QFileInfo(path).absoluteFilePath();
     state->title = title;
-    state->rate = sound->rate;
-    state->bytesPerFrame = sound->bytesPerFrame;
-    state->frames = sound->frames();
-    state->samples = std::make_shared<const QByteArray>(std::move(sound->samples));
     state->pipeline = pipeline;
+    state->source = source;
     state->gain = gain;
     state->idleTimer.setSingleShot(true);
     state->idleTimer.setInterval(kIdleRelease);
@@ -271,6 +296,26 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* e
         },
         weak, [](gpointer data) { delete static_cast<std::weak_ptr<State>*>(data); });
     gst_object_unref(bus);
+
+    if (sound) {
+        state->install(std::move(sound), QString());
+    } else {
+        // The result goes to the main thread; a player destroyed meanwhile drops it.
+        std::thread([target = std::weak_ptr<State>(state), file = state->path] {
+            QString decodeError;
+            std::optional<DecodedSound> decoded = loadSound(file, soundCacheFolder(), &decodeError);
+            QCoreApplication* app = QCoreApplication::instance();
+            if (app == nullptr) {
+                return;
+            }
+            QMetaObject::invokeMethod(app, [target, decoded = std::move(decoded),
+                                            decodeError]() mutable {
+                if (const auto alive = target.lock()) {
+                    alive->install(std::move(decoded), decodeError);
+                }
+            });
+        }).detach();
+    }
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(std::move(state)));
 }
 
@@ -290,6 +335,10 @@ bool AudioPlayer::prepareToPlay() {
     if (state_->playing.load()) {
         return true;
     }
+    if (!state_->ready) {
+        state_->prepared = true;
+        return true;
+    }
     const bool ok = state_->openOutput(GST_STATE_PAUSED);
     state_->releaseLater();
     return ok;
@@ -302,6 +351,10 @@ void AudioPlayer::play() {
     }
     s.idleTimer.stop();
     s.passesAtEnd.reset();
+    if (!s.ready) {
+        s.playing.store(true);
+        return;
+    }
     s.heardAtPlay = s.heard();
     {
         const std::lock_guard<std::mutex> lock(s.feedMutex);
@@ -338,10 +391,16 @@ void AudioPlayer::setVolume(float volume) {
 }
 
 double AudioPlayer::currentTime() const {
+    if (!state_->ready) {
+        return 0;
+    }
     return static_cast<double>(state_->heard() % state_->frames) / state_->rate;
 }
 
 double AudioPlayer::duration() const {
+    if (!state_->ready) {
+        return 0;
+    }
     return static_cast<double>(state_->frames) / state_->rate;
 }
 
@@ -349,6 +408,9 @@ int AudioPlayer::completedPasses() const {
     const State& s = *state_;
     if (s.passesAtEnd) {
         return *s.passesAtEnd;
+    }
+    if (!s.ready) {
+        return 0;
     }
     return static_cast<int>(std::max<qint64>(
         0, s.heard() / s.frames - s.heardAtPlay / s.frames));

@@ -204,8 +204,8 @@ std::optional<DecodedSound> decodeSound(const QString& path, QString* error) {
     return sound;
 }
 
-std::optional<DecodedSound> loadSound(const QString& path, const QString& cacheFolder,
-                                      QString* error) {
+std::optional<DecodedSound> cachedSound(const QString& path, const QString& cacheFolder,
+                                        QString* error) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::optional<FileKey> key = keyOf(absolute);
     if (!key || !QFileInfo(absolute).isFile() || !QFileInfo(absolute).isReadable()) {
@@ -214,13 +214,26 @@ std::optional<DecodedSound> loadSound(const QString& path, const QString& cacheF
         }
         return std::nullopt;
     }
-    const QString cached = cacheFileFor(absolute, cacheFolder);
-    if (std::optional<DecodedSound> sound = readCache(cached, absolute, *key)) {
+    return readCache(cacheFileFor(absolute, cacheFolder), absolute, *key);
+}
+
+std::optional<DecodedSound> loadSound(const QString& path, const QString& cacheFolder,
+                                      QString* error) {
+    QString problem;
+    if (std::optional<DecodedSound> sound = cachedSound(path, cacheFolder, &problem)) {
         return sound;
     }
+    if (!problem.isEmpty()) {
+        if (error != nullptr) {
+            *error = problem;
+        }
+        return std::nullopt;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::optional<FileKey> key = keyOf(absolute);
     std::optional<DecodedSound> sound = decodeSound(absolute, error);
-    if (sound) {
-        writeCache(cached, absolute, *key, *sound);
+    if (sound && key) {
+        writeCache(cacheFileFor(absolute, cacheFolder), absolute, *key, *sound);
     }
     return sound;
 }

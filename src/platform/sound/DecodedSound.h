@@ -29,6 +29,11 @@ std::optional<DecodedSound> decodeSound(const QString& path, QString* error);
 std::optional<DecodedSound> loadSound(const QString& path, const QString& cacheFolder,
                                       QString* error);
 
+// What loadSound gives without decoding: the cached samples; none when the file is not cached
+// yet, or, with the reason in error, when it cannot be read.
+std::optional<DecodedSound> cachedSound(const QString& path, const QString& cacheFolder,
+                                        QString* error);
+
 // Where loadSound keeps sounds for the program: "sounds" in its cache folder.
 QString soundCacheFolder();
 
