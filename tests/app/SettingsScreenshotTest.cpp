@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "app/settings/SettingViewController.h"
 #include "app/towers/TowerListViewController.h"
 #include "platform/plist/PropertyList.h"
@@ -53,15 +54,13 @@ void saveSettingsAndTowers(const QString& form, const QSize& size) {
     settings->tableview->tapRow(IndexPath{3, 0});
     auto* towers = qobject_cast<TowerListViewController*>(settings->presentedViewController());
     ASSERT_NE(towers, nullptr);
-    QTest::qWait(600);  // slides up
+    // Light page of dark text, once it has slid up (a busy machine skips frames).
+    const QRect page(0, 70 * ratio, size.width() * ratio, (size.height() - 80) * ratio);
+    ASSERT_EVENTUALLY(test::brightness(rig.window.grab().toImage(), page) > 150);
     const QImage towersShot = rig.window.grab().toImage();
     ASSERT_TRUE(towersShot.save(QStringLiteral("screenshots/towers-%1.png").arg(form)));
     EXPECT_EQ(towers->naviTitleLabel->text(), QStringLiteral("Tower List In United Kingdom"));
     ASSERT_GT(towers->tableview->numberOfRows(), 0);
-    // Light page of dark text.
-    EXPECT_GT(test::brightness(towersShot, QRect(0, 70 * ratio, size.width() * ratio,
-                                                 (size.height() - 80) * ratio)),
-              150);
     rig.window.setRootViewController(nullptr);
 }
 

@@ -53,32 +53,6 @@ GValueArray* sortDecoders(GstElement*, GstPad*, GstCaps*, GValueArray* factories
     return sorted;
 }
 
-// A stream whose format is not certain from its first frames goes through every type finder;
-// FFmpeg's would load the whole of FFmpeg for formats GStreamer's own type finders know as well.
-// Once FFmpeg is loaded for another reason, its type finders come back at no cost.
-void dropHeavyTypeFinders() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        GstRegistry* registry = gst_registry_get();
-        GstPlugin* plugin = gst_registry_find_plugin(registry, "libav");
-        if (plugin == nullptr) {
-            return;
-        }
-        const bool loaded = gst_plugin_is_loaded(plugin);
-        gst_object_unref(plugin);
-        if (loaded) {
-            return;
-        }
-        GList* features = gst_registry_get_feature_list_by_plugin(registry, "libav");
-        for (GList* l = features; l != nullptr; l = l->next) {
-            if (GST_IS_TYPE_FIND_FACTORY(l->data)) {
-                gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(l->data));
-            }
-        }
-        gst_plugin_feature_list_free(features);
-    });
-}
-
 // Loads, while the first stream connects, the plugins its data will need once it comes: the
 // stream demuxer and type finders, the usual parsers and decoders, the conversions before the sink.
 void preloadStreamPlugins(GstElement* pipeline) {
@@ -229,7 +203,6 @@ bool MediaPlayer::Impl::ensurePipeline() {
     if (!gst::ensureInitialized()) {
         return false;
     }
-    dropHeavyTypeFinders();
     playbin = gst_element_factory_make("playbin", nullptr);
     if (playbin == nullptr) {
         return false;
