@@ -4,6 +4,7 @@
 #include "platform/media/GstRuntime.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayerItem.h"
+#include "platform/media/StreamPlugins.h"
 #include "platform/time/Clock.h"
 
 #include <gst/gst.h>
@@ -24,59 +25,6 @@ constexpr qint64 kStallMs = 700;
 constexpr int kFlowCheckMs = 100;
 // The least a stream is rendered behind its data once enough of it has arrived ahead.
 constexpr qint64 kLeastLatencyMs = 20;
-
-// FFmpeg's decoders come after any other that can decode the stream: the first of them loads the
-// whole of FFmpeg, which takes longer than the rest of the start of the sound.
-GValueArray* sortDecoders(GstElement*, GstPad*, GstCaps*, GValueArray* factories, gpointer) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    const auto heavy = [factories](guint i) {
-        auto* factory = GST_PLUGIN_FEATURE(g_value_get_object(g_value_array_get_nth(factories, i)));
-        const gchar* plugin = gst_plugin_feature_get_plugin_name(factory);
-        return plugin != nullptr && g_strcmp0(plugin, "libav") == 0;
-    };
-    bool reorder = false;
-    for (guint i = 0; i + 1 < factories->n_values && !reorder; ++i) {
-        reorder = heavy(i) && !heavy(i + 1);
-    }
-    if (!reorder) {
-        return nullptr;
-    }
-    GValueArray* sorted = g_value_array_new(factories->n_values);
-    for (const bool last : {false, true}) {
-        for (guint i = 0; i < factories->n_values; ++i) {
-            if (heavy(i) == last) {
-                g_value_array_append(sorted, g_value_array_get_nth(factories, i));
-            }
-        }
-    }
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    return sorted;
-}
-
-// Loads, while the first stream connects, the plugins its data will need once it comes: the
-// stream demuxer and type finders, the usual parsers and decoders, the conversions before the sink.
-void preloadStreamPlugins(GstElement* pipeline) {
-    static std::once_flag once;
-    std::call_once(once, [pipeline] {
-        gst_element_call_async(
-            pipeline,
-            [](GstElement*, gpointer) {
-                for (const char* name : {"icydemux", "typefindfunctions", "audioparsers", "mpg123",
-                                         "audioconvert", "audioresample", "volume"}) {
-                    if (GstPlugin* plugin = gst_plugin_load_by_name(name)) {
-                        gst_object_unref(plugin);
-                    }
-                }
-            },
-            nullptr, nullptr);
-    });
-}
-
-void onElementSetup(GstElement*, GstElement* element, gpointer) {
-    if (g_strcmp0(G_OBJECT_TYPE_NAME(element), "GstURIDecodeBin") == 0) {
-        g_signal_connect(element, "autoplug-sort", G_CALLBACK(&sortDecoders), nullptr);
-    }
-}
 
 enum class EventType { error, endOfStream, prerolled, title, clockLost, latency };
 
@@ -248,7 +196,7 @@ bool MediaPlayer::Impl::ensurePipeline() {
         new std::shared_ptr<Intake>(intake),
         [](gpointer d, GClosure*) { delete static_cast<std::shared_ptr<Intake>*>(d); },
         GConnectFlags(0));
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(&onElementSetup), nullptr);
+    gst::putWrapperDecodersLast(playbin);
     // The station's stream titles name it in the mixer, as players do.
     gst::labelSoundStream(playbin, "Radio", "music", false);
     GstBus* bus = gst_element_get_bus(playbin);
@@ -403,7 +351,7 @@ void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset, bool p
     if (!asset || !ensurePipeline()) {
         return;
     }
-    preloadStreamPlugins(playbin);
+    gst::preloadStreamPlugins(playbin);
     prepared = asset;
     status = MediaStatus::unknown;
     stalled = false;
