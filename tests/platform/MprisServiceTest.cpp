@@ -249,15 +249,47 @@ TEST(MprisService, EveryChangeIsAnnouncedOnceAndArtworkDrawnPerIdentity) {
     f.publish(f.entry("1010 kHz - WINS", "UNITED STATES", "1010.000|1"),
               NowPlayingPlaybackState::playing);
     ASSERT_TRUE(waitFor([&] { return watcher.changes.size() > announced; }));
-    EXPECT_EQ(f.draws, 2);
     ASSERT_TRUE(waitFor([&] {
         const QString art = f.service.metadata().value("mpris:artUrl").toString();
         return !art.isEmpty() && art != firstArt;
     }));
+    EXPECT_EQ(f.draws, 2);
     const QString secondArt = f.service.metadata().value("mpris:artUrl").toString();
     EXPECT_NE(secondArt, firstArt);
     EXPECT_FALSE(QFileInfo::exists(QUrl(firstArt).toLocalFile()));
     EXPECT_TRUE(QFileInfo::exists(QUrl(secondArt).toLocalFile()));
+}
+
+// Entries that follow each other within the artwork's delay (tuning across the dial) draw only
+// the one that stays; an entry gone before its delay draws nothing.
+TEST(MprisService, OnlyTheEntryThatStaysIsDrawn) {
+    MprisFixture f;
+    f.service.setArtworkDelay(std::chrono::milliseconds(800));
+    ASSERT_TRUE(f.service.start());
+    bool first = true;
+    for (const char* frequency : {"98.1", "98.3", "98.5"}) {
+        if (!first) {
+            waitFor([] { return false; }, 30);
+        }
+        first = false;
+        f.publish(f.entry(QStringLiteral("%1 MHz - Radio").arg(frequency), "UNITED KINGDOM",
+                          QStringLiteral("%1|0").arg(frequency)),
+                  NowPlayingPlaybackState::playing);
+    }
+    EXPECT_EQ(f.draws, 0);
+    const QString art = f.artUrl();
+    ASSERT_FALSE(art.isEmpty());
+    EXPECT_EQ(f.draws, 1);
+    EXPECT_EQ(f.service.metadata().value("xesam:title").toString(),
+              QStringLiteral("98.5 MHz - Radio"));
+    EXPECT_EQ(QDir(f.folder.filePath(QStringLiteral("art"))).entryList(QDir::Files).size(), 1);
+
+    f.publish(f.entry("1010 kHz - WINS", "UNITED STATES", "1010.000|1"),
+              NowPlayingPlaybackState::playing);
+    f.publish(std::nullopt, NowPlayingPlaybackState::stopped);
+    waitFor([] { return false; }, 1200);
+    EXPECT_EQ(f.draws, 1);
+    EXPECT_FALSE(f.service.metadata().contains("mpris:artUrl"));
 }
 
 TEST(MprisService, ArtworkLeftByEndedInstancesIsRemovedAtStart) {

@@ -359,8 +359,23 @@ TEST(ImageViews, TellWhichNamedImageTheyShow) {
     EXPECT_NE(drawn.pixelColor(20, 2), QColor(Qt::red));   // kept its proportions
 }
 
-// Bitmaps small and large (a large one is read from its file when drawn) report their size and
-// draw as the file's pixels scaled into the rectangle.
+// Largest difference of one colour channel between two images of one size.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max({largest, std::abs(p.red() - q.red()),
+                                std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+        }
+    }
+    return largest;
+}
+
+// Bitmaps small and large (a large one is read from its file when drawn, at the size drawn when
+// that is smaller) report their size and draw as the file's pixels scaled into the rectangle, at
+// device pixel ratios 1 and 2 and larger than the file too.
 TEST(Images, BitmapsOfEverySizeDrawTheirFilesPixels) {
     test::ScopedBundle bundle;
     for (const QSize size : {QSize(16, 8), QSize(800, 400)}) {
@@ -376,23 +391,40 @@ TEST(Images, BitmapsOfEverySizeDrawTheirFilesPixels) {
         bundle.write(name, bytes);
 
         EXPECT_EQ(Images::naturalSize(name), QSizeF(size)) << size.width();
-        const QRectF target(2, 2, 40, 20);
-        QImage drawn(QSize(44, 24), QImage::Format_ARGB32_Premultiplied);
-        QImage direct(drawn.size(), drawn.format());
-        drawn.fill(Qt::white);
-        direct.fill(Qt::white);
-        for (int round = 0; round < 2; ++round) {  // the second draw comes from what was kept
-            QPainter painter(&drawn);
-            ASSERT_TRUE(Images::draw(painter, name, target)) << size.width();
+        const bool large = size.width() > 100;
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const QRectF target : {QRectF(2, 2, 40, 20), QRectF(1, 1, 1000, 500)}) {
+                const QSize canvas = (target.size() + QSizeF(4, 4)).toSize() * ratio;
+                QImage drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+                drawn.setDevicePixelRatio(ratio);
+                QImage direct = drawn;
+                drawn.fill(Qt::white);
+                direct.fill(Qt::white);
+                for (int round = 0; round < 2; ++round) {  // the second draw comes from what was kept
+                    QPainter painter(&drawn);
+                    ASSERT_TRUE(Images::draw(painter, name, target)) << size.width();
+                }
+                QPainter reference(&direct);
+                reference.setRenderHint(QPainter::SmoothPixmapTransform);
+                reference.drawImage(target, file, QRectF(file.rect()));
+                reference.drawImage(target, file, QRectF(file.rect()));
+                reference.end();
+                const QString where = QStringLiteral("file %1 ratio %2 target %3")
+                                          .arg(size.width())
+                                          .arg(ratio)
+                                          .arg(target.width());
+                if (large && target.width() < size.width()) {
+                    // Read scaled: only the edge between the colours may be mixed differently.
+                    EXPECT_LE(largestChannelDifference(drawn, direct), 128) << where.toStdString();
+                } else {
+                    EXPECT_EQ(drawn, direct) << where.toStdString();
+                }
+                const QPointF blue = target.topLeft() + QPointF(target.width() / 8, target.height() / 8);
+                const QPointF red = target.bottomRight() - QPointF(target.width() / 8, target.height() / 8);
+                EXPECT_EQ(drawn.pixelColor((blue * ratio).toPoint()), QColor(Qt::blue)) << where.toStdString();
+                EXPECT_EQ(drawn.pixelColor((red * ratio).toPoint()), QColor(Qt::red)) << where.toStdString();
+            }
         }
-        QPainter reference(&direct);
-        reference.setRenderHint(QPainter::SmoothPixmapTransform);
-        reference.drawImage(target, file, QRectF(file.rect()));
-        reference.drawImage(target, file, QRectF(file.rect()));
-        reference.end();
-        EXPECT_EQ(drawn, direct) << size.width();
-        EXPECT_EQ(drawn.pixelColor(5, 5), QColor(Qt::blue)) << size.width();
-        EXPECT_EQ(drawn.pixelColor(38, 18), QColor(Qt::red)) << size.width();
     }
 }
 

@@ -28,6 +28,8 @@ namespace {
 
 // Fast compression: the file is local and short-lived, and one is written for every title.
 constexpr int kArtworkPngQuality = 80;
+// Long enough that stations passed while tuning are not drawn.
+constexpr std::chrono::milliseconds kArtworkDelay(1000);
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
@@ -40,6 +42,9 @@ MprisService::MprisService(NowPlayingInfoCenter& center, RemoteCommandCenter& co
       commands_(commands),
       connection_(std::move(connection)),
       artworkFolder_(std::move(artworkFolder)) {
+    artworkTimer_.setSingleShot(true);
+    artworkTimer_.setInterval(kArtworkDelay);
+    connect(&artworkTimer_, &QTimer::timeout, this, &MprisService::drawPendingArtwork);
     new MprisRootAdaptor(this, *this);
     new MprisPlayerAdaptor(this, *this);
     connect(&center_, &NowPlayingInfoCenter::nowPlayingInfoChanged, this, &MprisService::refresh);
@@ -157,10 +162,25 @@ QString MprisService::artworkUrl(const NowPlayingArtwork& artwork) {
     if (!artwork.identity.isEmpty() && artwork.identity == pendingIdentity_) {
         return QString();
     }
+    pendingIdentity_ = artwork.identity;
+    waitingArtwork_ = artwork;
+    artworkTimer_.start();
+    return QString();
+}
+
+void MprisService::drawPendingArtwork() {
+    std::optional<NowPlayingArtwork> artwork = std::move(waitingArtwork_);
+    waitingArtwork_.reset();
+    const auto info = center_.nowPlayingInfo();
+    if (!artwork || !info || !info->artwork || info->artwork->identity != artwork->identity) {
+        pendingIdentity_.clear();  // the entry went meanwhile
+        return;
+    }
     const QImage image =
-        artwork.requestHandler ? artwork.requestHandler(artwork.boundsSize) : QImage();
+        artwork->requestHandler ? artwork->requestHandler(artwork->boundsSize) : QImage();
     if (image.isNull()) {
-        return QString();
+        pendingIdentity_.clear();
+        return;
     }
     // A new name for every new image: media controls keep images by address.
     const quint64 serial = ++artworkSerial_;
@@ -168,8 +188,7 @@ QString MprisService::artworkUrl(const NowPlayingArtwork& artwork) {
         artworkFolder_ +
         QStringLiteral("/nowplaying-%1-%2.png").arg(QCoreApplication::applicationPid()).arg(serial);
     const QString folder = artworkFolder_;
-    const QString identity = artwork.identity;
-    pendingIdentity_ = identity;
+    const QString identity = artwork->identity;
     QPointer<MprisService> self(this);
     // Encoding takes tens of milliseconds: not on the main thread.
     QThreadPool::globalInstance()->start([self, image, folder, path, serial, identity] {
@@ -188,7 +207,6 @@ QString MprisService::artworkUrl(const NowPlayingArtwork& artwork) {
             }
         });
     });
-    return QString();
 }
 
 void MprisService::artworkWritten(quint64 serial, const QString& identity, const QString& path,
@@ -198,7 +216,9 @@ void MprisService::artworkWritten(quint64 serial, const QString& identity, const
         QFile::remove(path);
         return;
     }
-    pendingIdentity_.clear();
+    if (pendingIdentity_ == identity) {
+        pendingIdentity_.clear();
+    }
     if (!ok) {
         QFile::remove(path);
         return;

@@ -6,7 +6,11 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
+
+#include <chrono>
+#include <optional>
 
 namespace vellaro {
 
@@ -14,8 +18,9 @@ class NowPlayingInfoCenter;
 
 // Publishes the now-playing entry over MPRIS 2 (org.mpris.MediaPlayer2.vellaro on the session
 // bus) and turns the commands of the desktop's media controls into remote-control events.
-// The artwork is drawn once per entry identity and written, away from the main thread, into a
-// PNG file given as a file:// address. Main thread.
+// The artwork is drawn once per entry identity, once the entry has stayed for a moment (tuning
+// across the dial draws nothing), and written, away from the main thread, into a PNG file given
+// as a file:// address. Main thread.
 class MprisService : public QObject {
     Q_OBJECT
 public:
@@ -48,11 +53,15 @@ public:
     void raise();
     void quit();
 
+    // How long an entry's artwork waits before it is drawn; a newer entry starts it again.
+    void setArtworkDelay(std::chrono::milliseconds delay) { artworkTimer_.setInterval(delay); }
+
 private:
     void refresh();
     void removeStaleArtwork() const;
     // The artwork's address once its file is written; empty while it is being written.
     QString artworkUrl(const NowPlayingArtwork& artwork);
+    void drawPendingArtwork();
     void artworkWritten(quint64 serial, const QString& identity, const QString& path, bool ok);
     void emitChanged(const QVariantMap& changed);
 
@@ -69,6 +78,8 @@ private:
     QString artworkIdentity_;
     QString artworkFile_;
     QString pendingIdentity_;
+    std::optional<NowPlayingArtwork> waitingArtwork_;
+    QTimer artworkTimer_;
     quint64 artworkSerial_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -17,7 +18,7 @@ namespace {
 
 // Bitmaps above this many bytes decoded are read from their file when drawn instead of being
 // kept: views keep their own copy at the size they show.
-constexpr qsizetype kLargestKeptBitmapBytes = 1024 * 1024;
+constexpr qint64 kLargestKeptBitmapBytes = 1024 * 1024;
 
 struct Entry {
     std::shared_ptr<QSvgRenderer> svg;
@@ -28,6 +29,30 @@ struct Entry {
         return (svg && svg->isValid()) || !bitmap.isNull() || !largeBitmapPath.isEmpty();
     }
 };
+
+// The ratio a "name@2x.png" file is drawn at, as the image reader gives it.
+qreal fileNameRatio(const QString& path) {
+    const QString base = QFileInfo(path).completeBaseName();
+    const qsizetype at = base.lastIndexOf(QLatin1Char('@'));
+    if (at < 0 || !base.endsWith(QLatin1Char('x'))) {
+        return 1.0;
+    }
+    bool ok = false;
+    const int ratio = base.mid(at + 1, base.size() - at - 2).toInt(&ok);
+    return ok && ratio > 0 ? ratio : 1.0;
+}
+
+// A large bitmap read for drawing at a pixel size: when that is smaller than the file, the
+// reader scales while it reads, a few rows at a time, so the whole image is never decoded.
+QImage readLargeBitmap(const QString& path, const QSize& devicePixels) {
+    QImageReader reader(path);
+    const QSize natural = reader.size();
+    if (!devicePixels.isEmpty() && natural.isValid() &&
+        devicePixels.width() < natural.width() && devicePixels.height() < natural.height()) {
+        reader.setScaledSize(devicePixels);
+    }
+    return reader.read();
+}
 
 std::optional<QString> pathFor(const QString& name) {
     ResourceBundle& bundle = ResourceBundle::main();
@@ -57,12 +82,14 @@ const Entry& entryFor(const QString& name) {
         if (path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
             entry.svg = std::make_shared<QSvgRenderer>(*path);
         } else {
-            const QImage image(*path);
-            if (image.sizeInBytes() > kLargestKeptBitmapBytes) {
+            // The header tells the size: a large bitmap is not decoded here at all.
+            const QSize pixels = QImageReader(*path).size();
+            if (pixels.isValid() &&
+                qint64(pixels.width()) * pixels.height() * 4 > kLargestKeptBitmapBytes) {
                 entry.largeBitmapPath = *path;
-                entry.largeBitmapSize = image.deviceIndependentSize();
+                entry.largeBitmapSize = QSizeF(pixels) / fileNameRatio(*path);
             } else {
-                entry.bitmap = QPixmap::fromImage(image);
+                entry.bitmap = QPixmap::fromImage(QImage(*path));
             }
         }
     }
@@ -103,7 +130,13 @@ bool Images::draw(QPainter& painter, const QString& name, const QRectF& target) 
         return true;
     }
     if (!entry.largeBitmapPath.isEmpty()) {
-        const QImage image(entry.largeBitmapPath);
+        const qreal ratio =
+            painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+        const QSize devicePixels =
+            painter.transform().type() <= QTransform::TxScale
+                ? (painter.transform().mapRect(target).size() * ratio).toSize()
+                : QSize();
+        const QImage image = readLargeBitmap(entry.largeBitmapPath, devicePixels);
         if (image.isNull()) {
             return false;
         }
