@@ -1,5 +1,7 @@
 #include "support/StreamServer.h"
 
+#include "support/LoopbackSocket.h"
+
 #include "platform/media/GstRuntime.h"
 
 #include <QUrlQuery>
@@ -10,7 +12,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,25 +79,6 @@ QByteArray encode(const QString& format, int kbps) {
     return bytes;
 }
 
-bool sendAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-bool sendAll(int fd, const QByteArray& bytes) {
-    return sendAll(fd, bytes.constData(), bytes.size());
-}
-
 // One ICY metadata block: a length byte (in units of 16) and the padded text.
 QByteArray metadataBlock(const QString& title, bool changed, bool latin1) {
     if (!changed) {
@@ -127,24 +109,7 @@ StreamServer::StreamServer(std::chrono::seconds maxLifetime)
     : deadline_(Clock::now() + maxLifetime) {
     // Made before the first connection so that no client waits for the encoder.
     encodedAudio(QStringLiteral("mp3"), 128);
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
-        throw std::runtime_error("cannot make a socket");
-    }
-    const int yes = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, 64) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(listenFd_);
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    listenFd_ = listenOnLoopback(&port_);
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -154,14 +119,7 @@ StreamServer::~StreamServer() {
         acceptThread_.join();
     }
     dropAllConnections();
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard lock(mutex_);
-        threads.swap(connections_);
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    joinConnections(mutex_, connections_);
     ::close(listenFd_);
 }
 
@@ -205,21 +163,15 @@ bool StreamServer::stopping() const {
 }
 
 void StreamServer::acceptLoop() {
-    while (!stopping()) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) {
-            continue;
-        }
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        const int yes = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        std::lock_guard lock(mutex_);
-        openFds_.push_back(fd);
-        connections_.emplace_back([this, fd] { serve(fd); });
-    }
+    acceptUntil(
+        listenFd_, [this] { return stopping(); },
+        [this](int fd) {
+            const int yes = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            std::lock_guard lock(mutex_);
+            openFds_.push_back(fd);
+            connections_.emplace_back([this, fd] { serve(fd); });
+        });
 }
 
 void StreamServer::serve(int fd) {
@@ -228,25 +180,10 @@ void StreamServer::serve(int fd) {
         std::erase(openFds_, fd);
         ::close(fd);
     };
-    // The request head, within a few seconds.
-    QByteArray head;
-    const auto headDeadline = Clock::now() + std::chrono::seconds(5);
-    while (!head.contains("\r\n\r\n") && head.size() < 16384) {
-        if (stopping() || Clock::now() > headDeadline) {
-            finish();
-            return;
-        }
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) {
-            continue;
-        }
-        char buffer[2048];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            finish();
-            return;
-        }
-        head.append(buffer, n);
+    const QByteArray head = readRequestHead(fd, [this] { return stopping(); });
+    if (head.isEmpty()) {
+        finish();
+        return;
     }
     const QList<QByteArray> lines = head.left(head.indexOf("\r\n\r\n")).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');

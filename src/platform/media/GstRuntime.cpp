@@ -1,6 +1,7 @@
 #include "platform/media/GstRuntime.h"
 
 #include "platform/desktop/DesktopEntry.h"
+#include "platform/media/StreamPlugins.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -151,7 +152,12 @@ bool ensureInitialized() {
 }
 
 void startInitializing() {
-    std::thread([] { ensureInitialized(); }).detach();
+    std::thread([] {
+        // Whoever waits for GStreamer does not wait for this.
+        if (ensureInitialized()) {
+            prepareForStreams();
+        }
+    }).detach();
 }
 
 bool canHandle(const GstCaps* caps) {

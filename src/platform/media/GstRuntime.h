@@ -14,7 +14,8 @@ namespace vellaro::gst {
 // only when a plugin folder changed since it was written.
 bool ensureInitialized();
 
-// Begins initialising GStreamer on a thread of its own and returns at once.
+// Begins initialising GStreamer on a thread of its own and returns at once; that thread then
+// prepares for the first stream.
 void startInitializing();
 
 // Whether the registry at registryPath must be brought up to date: it is missing, or one of the

@@ -1,5 +1,6 @@
 #include "platform/media/StreamPlugins.h"
 
+#include <gio/gio.h>
 #include <gst/gst.h>
 
 #include <mutex>
@@ -54,8 +55,9 @@ void preloadStreamPlugins(GstElement* pipeline) {
         gst_element_call_async(
             pipeline,
             [](GstElement*, gpointer) {
-                for (const char* name : {"icydemux", "typefindfunctions", "audioparsers", "mpg123",
-                                         "audioconvert", "audioresample", "volume"}) {
+                // Type finding of any payload runs the subtitle parser's type finder too.
+                for (const char* name : {"icydemux", "typefindfunctions", "subparse", "audioparsers",
+                                         "mpg123", "audioconvert", "audioresample", "volume"}) {
                     if (GstPlugin* plugin = gst_plugin_load_by_name(name)) {
                         gst_object_unref(plugin);
                     }
@@ -63,6 +65,21 @@ void preloadStreamPlugins(GstElement* pipeline) {
             },
             nullptr, nullptr);
     });
+}
+
+void prepareForStreams() {
+    // An HTTP source asks GIO's proxy resolver where each connection goes; its first use in the
+    // process loads the resolver's module and reads the proxy settings. The resolver goes on
+    // following the settings: libproxy reads them at every look-up, GNOME's watches them.
+    if (GProxyResolver* resolver = g_proxy_resolver_get_default()) {
+        g_strfreev(g_proxy_resolver_lookup(resolver, "http://127.0.0.1/", nullptr, nullptr));
+    }
+    // The player and the HTTP source, which a stream loads before it can connect.
+    for (const char* name : {"playback", "soup"}) {
+        if (GstPlugin* plugin = gst_plugin_load_by_name(name)) {
+            gst_object_unref(plugin);
+        }
+    }
 }
 
 }  // namespace vellaro::gst

@@ -1,6 +1,11 @@
+// GIO comes before Qt, whose "signals" keyword would break one of its field names.
+#include <gio/gio.h>
+
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaOutput.h"
 #include "platform/media/MediaPlayer.h"
+#include "platform/media/StreamPlugins.h"
+#include "support/LoopbackHttpProxy.h"
 #include "support/StreamServer.h"
 
 #include <gst/gst.h>
@@ -10,7 +15,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace vellaro {
@@ -42,6 +50,36 @@ bool flowsWithoutTheMainThread(const CountingPlayer& rig, std::chrono::milliseco
     }
     return false;
 }
+
+// For its life, the process's proxy variables name only the given proxy (or none); they are as
+// they were afterwards.
+class ProxyVariables {
+public:
+    ProxyVariables(const char* name, const QByteArray& proxy) {
+        for (const char* variable : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                     "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+            saved_[variable] = qEnvironmentVariableIsSet(variable)
+                                   ? std::optional<QByteArray>(qgetenv(variable))
+                                   : std::nullopt;
+            qunsetenv(variable);
+        }
+        if (name != nullptr) {
+            qputenv(name, proxy);
+        }
+    }
+    ~ProxyVariables() {
+        for (const auto& [variable, value] : saved_) {
+            if (value) {
+                qputenv(variable, *value);
+            } else {
+                qunsetenv(variable);
+            }
+        }
+    }
+
+private:
+    std::map<const char*, std::optional<QByteArray>> saved_;
+};
 
 class MediaPlayerStartTest : public ::testing::Test {
 protected:
@@ -121,6 +159,53 @@ TEST_F(MediaPlayerStartTest, AnMp3StreamIsDecodedWithoutLoadingFfmpeg) {
     EXPECT_TRUE(flowsWithoutTheMainThread(rig, 5000ms));
     EXPECT_FALSE(gst_plugin_is_loaded(ffmpeg));
     gst_object_unref(ffmpeg);
+}
+
+// The program readies GIO's proxy resolver at start; the stations checked and played afterwards
+// still go through the proxy that the environment names, and only then.
+TEST_F(MediaPlayerStartTest, AStationIsCheckedAndPlayedThroughTheProxyTheEnvironmentNames) {
+    struct Case {
+        const char* name;
+        const char* variable;
+        bool readByTheSystemResolver;
+    };
+    const Case cases[] = {
+        {"no proxy", nullptr, false},
+        {"http_proxy, which the HTTP source reads itself", "http_proxy", false},
+        {"HTTP_PROXY, which only the system's proxy resolver reads", "HTTP_PROXY", true},
+    };
+    test::LoopbackHttpProxy proxy;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProxyVariables variables(c.variable, proxy.address());
+        gst::prepareForStreams();
+        const QString path = QStringLiteral("/proxied-%1?burst=65536").arg(++index);
+        const QUrl url = server->url(path);
+        if (c.readByTheSystemResolver) {
+            gchar** proxies = g_proxy_resolver_lookup(
+                g_proxy_resolver_get_default(), url.toEncoded().constData(), nullptr, nullptr);
+            const bool named = proxies != nullptr && proxy.address() == proxies[0];
+            g_strfreev(proxies);
+            if (!named) {
+                std::printf("Not run: this system's proxy resolver does not read %s\n",
+                            c.variable);
+                continue;
+            }
+        }
+        CountingPlayer rig;
+        const auto asset = MediaAsset::assetWithURL(url);
+        rig.player->prepare(asset, true);
+        std::atomic<bool> checked{false};
+        asset->loadPlayableAsync([&] { checked = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checked.load(); }, 8000));
+        EXPECT_TRUE(asset->isPlayable());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.buffers->load() >= 10; }, 8000));
+        // The check's request and the player's.
+        const int atServer = server->requestCount(path.toUtf8());
+        EXPECT_GE(atServer, 2);
+        EXPECT_EQ(proxy.requestCount(url.toEncoded()), c.variable != nullptr ? atServer : 0);
+    }
 }
 
 }  // namespace
