@@ -1,5 +1,7 @@
 #include "platform/animation/FadeEffect.h"
 
+#include "support/ImageMeasures.h"
+
 #include <gtest/gtest.h>
 
 #include <QGraphicsOpacityEffect>
@@ -8,25 +10,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace vellaro {
 namespace {
-
-int worstChannelDifference(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            worst = std::max({worst, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                              std::abs(p.blue() - q.blue())});
-        }
-    }
-    return worst;
-}
 
 // A translucent dimming layer with a card on it, as alerts are shown.
 class Dimmer : public QWidget {
@@ -91,7 +78,7 @@ TEST(FadeEffect, LooksAsAnOpacityEffectAtEveryOpacity) {
         auto* effect = new FadeEffect(scene.dimmer);
         effect->setOpacity(opacity);
         scene.dimmer->setGraphicsEffect(effect);
-        EXPECT_EQ(worstChannelDifference(scene.root->grab().toImage(), withOpacityEffect(opacity)),
+        EXPECT_EQ(test::worstChannelDifference(scene.root->grab().toImage(), withOpacityEffect(opacity)),
                   0)
             << "opacity " << opacity;
     }
@@ -127,7 +114,7 @@ TEST(FadeEffect, ShowsChangesInsideAtTheNextFrame) {
     reference.dimmer->setGraphicsEffect(referenceEffect);
     reference.button->setDown(true);
     reference.label->setText(QStringLiteral("Another country"));
-    EXPECT_EQ(worstChannelDifference(scene.root->grab().toImage(), reference.root->grab().toImage()),
+    EXPECT_EQ(test::worstChannelDifference(scene.root->grab().toImage(), reference.root->grab().toImage()),
               0);
     QTest::mouseRelease(scene.button, Qt::LeftButton);
 }

@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vellaro::test {
 
 double brightness(const QImage& image, const QRect& area) {
@@ -23,6 +26,19 @@ double amberShare(const QImage& image, const QRect& area) {
         }
     }
     return double(amber) / (area.width() * area.height());
+}
+
+int worstChannelDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            worst = std::max({worst, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                              std::abs(p.blue() - q.blue())});
+        }
+    }
+    return worst;
 }
 
 }  // namespace vellaro::test

@@ -9,5 +9,7 @@ namespace vellaro::test {
 double brightness(const QImage& image, const QRect& area);
 // The share of pixels in the rectangle close to the monitor's amber.
 double amberShare(const QImage& image, const QRect& area);
+// The largest difference of one colour channel between two images of the same size.
+int worstChannelDifference(const QImage& a, const QImage& b);
 
 }  // namespace vellaro::test
