@@ -10,27 +10,12 @@
 #include <QFile>
 #include <QPalette>
 
-#include <cstdlib>
 #include <memory>
 
 namespace vellaro {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The mean difference of the colour channels of two images of the same size, 0-255.
-double meanChannelDifference(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                   std::abs(p.blue() - q.blue());
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
 
 // An image view on a plain background, as the launch screen shows its images.
 struct Stage {
@@ -85,7 +70,7 @@ TEST_F(ResizeScaled, ZoomFramesLookLikeTheImageDrawnAtTheirSize) {
             drawn.view->setPaintedAlpha(zooming.view->paintedAlpha());
             const QImage shown = zooming.shown();
             const QImage reference = drawn.shown();
-            EXPECT_LT(meanChannelDifference(shown, reference), 2.5) << now.width();
+            EXPECT_LT(test::meanChannelDifference(shown, reference), 2.5) << now.width();
             EXPECT_LT(test::worstChannelDifference(shown, reference), 128) << now.width();
             clock.advance(50ms);
         }
