@@ -9,6 +9,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/media/GstRuntime.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WorkerThreads.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -111,6 +112,7 @@ int main(int argc, char* argv[]) {
         }
     }
     QApplication app(argc, argv);
+    vellaro::WorkerThreads::limitPaintingHelpers();
     QApplication::setApplicationName(QStringLiteral("vellaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vellaro"));
     QApplication::setApplicationVersion(vellaro::ProgramOptions::version());

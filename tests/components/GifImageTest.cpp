@@ -5,6 +5,7 @@
 #include "platform/log/Console.h"
 #include "platform/time/ManualClock.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/WorkerThreads.h"
 
 #include "support/GifWriter.h"
 
@@ -235,7 +236,7 @@ TEST_F(GifImageViewTest, DecodesOffTheMainThreadAndSetsTheImageOnIt) {
     setGifImage(&view, QStringLiteral("connectToCountry"));
     // The main thread only waits: the whole decode runs on the pool, and the image is
     // handed to the view only when the main thread next runs its queue.
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerThreads::jobs().waitForDone();
     EXPECT_FALSE(view.animatedImage());
     QCoreApplication::processEvents();
     ASSERT_TRUE(view.animatedImage());
@@ -256,7 +257,7 @@ TEST_F(GifImageViewTest, MissingResourceClearsTheViewOnTheMainThread) {
         logThreads.append(QThread::currentThread());
     });
     setGifImage(&view, QStringLiteral("connectToCountry"));
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerThreads::jobs().waitForDone();
     EXPECT_TRUE(view.hasImage());  // not yet: the clear waits for the main queue
     QCoreApplication::processEvents();
     Console::setSink({});

@@ -3,6 +3,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include "support/ImageMeasures.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +12,10 @@
 #include <QPalette>
 #include <QTest>
 
-#include <algorithm>
-#include <cstdlib>
 #include <numbers>
 
 namespace vellaro {
 namespace {
-
-// The largest difference of one colour channel between two images of the same size.
-int worstChannelDifference(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            worst = std::max({worst, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                              std::abs(p.blue() - q.blue())});
-        }
-    }
-    return worst;
-}
 
 QWidget* solidBackground(const QColor& colour) {
     auto* view = new QWidget;
@@ -83,7 +68,7 @@ TEST_F(ImageViewAlpha, PaintsItsOwnAlphaAsAnOpacityEffectWould) {
 
             const QImage shown = paintedScene->grab().toImage();
             const QImage reference = effectScene->grab().toImage();
-            EXPECT_LE(worstChannelDifference(shown, reference), 2)
+            EXPECT_LE(test::worstChannelDifference(shown, reference), 2)
                 << "alpha " << alpha << " rotation " << rotation;
         }
     }

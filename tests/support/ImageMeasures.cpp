@@ -2,7 +2,28 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vellaro::test {
+
+namespace {
+
+// Calls visit with the difference of each colour channel of each pixel of two images.
+template <typename Visit>
+void forEachChannelDifference(const QImage& a, const QImage& b, Visit visit) {
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            visit(std::abs(p.red() - q.red()));
+            visit(std::abs(p.green() - q.green()));
+            visit(std::abs(p.blue() - q.blue()));
+        }
+    }
+}
+
+}  // namespace
 
 double brightness(const QImage& image, const QRect& area) {
     double sum = 0;
@@ -23,6 +44,18 @@ double amberShare(const QImage& image, const QRect& area) {
         }
     }
     return double(amber) / (area.width() * area.height());
+}
+
+int worstChannelDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    forEachChannelDifference(a, b, [&](int difference) { worst = std::max(worst, difference); });
+    return worst;
+}
+
+double meanChannelDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    forEachChannelDifference(a, b, [&](int difference) { sum += difference; });
+    return sum / (3.0 * a.width() * a.height());
 }
 
 }  // namespace vellaro::test

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/WorkerThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
     }
     // Lets the overlay's image load on the pool and reach the view.
     static void finishImageLoads() {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::jobs().waitForDone();
         QCoreApplication::processEvents();
     }
 

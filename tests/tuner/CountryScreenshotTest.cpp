@@ -5,6 +5,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WorkerThreads.h"
 #include "support/DialWait.h"
 #include "support/ImageMeasures.h"
 #include "tuner/RadioMainViewController_iPad.h"
@@ -57,7 +58,7 @@ TEST(CountryScreenshot, OverlayMidChangeOnPhoneAndTablet) {
         ManualClock clock;
         Clock::setShared(&clock);
         screen->changeRadioCountry(QStringLiteral("GB"));
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::jobs().waitForDone();
         QCoreApplication::processEvents();
         clock.advance(400ms);  // a few frames into the animation
         ASSERT_TRUE(screen->connectingToCountryImage->hasImage());

@@ -4,6 +4,7 @@
 #include "platform/imagesource/ImageSource.h"
 #include "platform/log/Console.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/WorkerThreads.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,7 +56,7 @@ AnimatedImagePtr fromFile(const QString& path, const QString& name) {
 
 void loadInBackground(ImageView* view, std::function<AnimatedImagePtr()> load) {
     QPointer<ImageView> target(view);
-    QThreadPool::globalInstance()->start([target, load = std::move(load)] {
+    WorkerThreads::jobs().start([target, load = std::move(load)] {
         AnimatedImagePtr image = load();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

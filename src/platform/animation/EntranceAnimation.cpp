@@ -2,6 +2,7 @@
 
 #include "platform/animation/AnimationOwner.h"
 #include "platform/animation/ViewAlpha.h"
+#include "platform/ui/ResizeScaled.h"
 
 #include <QEasingCurve>
 #include <QPointer>
@@ -25,6 +26,10 @@ QRect holdRestingFrame(QWidget* view) {
     const int running = view->property(kRunning).toInt();
     if (running == 0) {
         view->setProperty(kRestingFrame, view->geometry());
+        // Frames on the way are the resting look scaled.
+        if (auto* scaled = dynamic_cast<ResizeScaled*>(view)) {
+            scaled->setRestingSize(view->size());
+        }
     }
     view->setProperty(kRunning, running + 1);
     return view->property(kRestingFrame).toRect();
@@ -35,6 +40,9 @@ void releaseRestingFrame(QWidget* view) {
     view->setProperty(kRunning, running > 0 ? QVariant(running) : QVariant());
     if (running <= 0) {
         view->setProperty(kRestingFrame, QVariant());
+        if (auto* scaled = dynamic_cast<ResizeScaled*>(view)) {
+            scaled->setRestingSize(QSize());
+        }
     }
 }
 

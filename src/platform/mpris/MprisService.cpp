@@ -4,6 +4,7 @@
 #include "platform/mpris/MprisRootAdaptor.h"
 #include "platform/mpris/NowPlayingInfoCenter.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/WorkerThreads.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -191,7 +192,7 @@ void MprisService::drawPendingArtwork() {
     const QString identity = artwork->identity;
     QPointer<MprisService> self(this);
     // Encoding takes tens of milliseconds: not on the main thread.
-    QThreadPool::globalInstance()->start([self, image, folder, path, serial, identity] {
+    WorkerThreads::jobs().start([self, image, folder, path, serial, identity] {
         bool ok = QDir().mkpath(folder);
         if (ok) {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

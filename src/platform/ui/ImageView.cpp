@@ -89,6 +89,28 @@ void ImageView::setPaintedAlpha(double alpha) {
     }
 }
 
+void ImageView::setRestingSize(const QSize& size) {
+    if (size != restingSize_) {
+        restingSize_ = size;
+        update();
+    }
+}
+
+QRectF ImageView::imageRect(const QSizeF& viewSize, bool animated) const {
+    const QRectF whole(QPointF(0, 0), viewSize);
+    if (!aspectFit_) {
+        return whole;
+    }
+    const QSizeF natural = animated
+                               ? QSizeF(animated_->images.at(frameIndex_).deviceIndependentSize())
+                               : Images::naturalSize(imageName_);
+    if (natural.isEmpty()) {
+        return whole;
+    }
+    const QSizeF fitted = natural.scaled(viewSize, Qt::KeepAspectRatio);
+    return QRectF(whole.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
     const bool animated = animated_ && !animated_->images.isEmpty();
     if ((!animated && imageName_.isEmpty()) || alpha_ <= 0) {
@@ -98,17 +120,7 @@ void ImageView::paintEvent(QPaintEvent*) {
     painter.setOpacity(alpha_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QRectF target = rect();
-    if (aspectFit_) {
-        const QSizeF natural =
-            animated ? QSizeF(animated_->images.at(frameIndex_).deviceIndependentSize())
-                     : Images::naturalSize(imageName_);
-        if (!natural.isEmpty()) {
-            const QSizeF fitted = natural.scaled(target.size(), Qt::KeepAspectRatio);
-            target =
-                QRectF(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        }
-    }
+    const QRectF target = imageRect(size(), animated);
     if (rotation_ != 0) {
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
@@ -118,6 +130,11 @@ void ImageView::paintEvent(QPaintEvent*) {
     if (animated) {
         const QImage& frame = animated_->images.at(frameIndex_);
         painter.drawImage(target, frame, QRectF(frame.rect()));
+        return;
+    }
+    if (restingSize_.isValid() && restingSize_ != size()) {
+        const QSizeF renderSize = imageRect(restingSize_, false).size();
+        cache_.drawScaled(painter, imageName_, target, renderSize, devicePixelRatioF(), tintColor_);
         return;
     }
     cache_.draw(painter, imageName_, target, size(), devicePixelRatioF(), tintColor_);

@@ -4,6 +4,7 @@
 #include "platform/ui/AnimatedImage.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/PaintedAlpha.h"
+#include "platform/ui/ResizeScaled.h"
 
 #include <QColor>
 #include <QString>
@@ -12,7 +13,7 @@
 namespace vellaro {
 
 // Shows an image of the resource bundle by name, optionally turned about its centre.
-class ImageView : public QWidget, public PaintedAlpha {
+class ImageView : public QWidget, public PaintedAlpha, public ResizeScaled {
     Q_OBJECT
     Q_PROPERTY(QString imageName READ imageName WRITE setImageName)
     Q_PROPERTY(QColor tintColor READ tintColor WRITE setTintColor)
@@ -51,11 +52,15 @@ public:
     double paintedAlpha() const override { return alpha_; }
     void setPaintedAlpha(double alpha) override;
 
+    void setRestingSize(const QSize& size) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void showNextFrame();
+    // Where the image goes in a view of this size.
+    QRectF imageRect(const QSizeF& viewSize, bool animated) const;
 
     QColor tintColor_;
     QString imageName_;
@@ -66,6 +71,7 @@ private:
     double rotation_ = 0;
     double alpha_ = 1.0;
     quint64 rotationGeneration_ = 0;
+    QSize restingSize_;
     ImageCache cache_;
 };
 

@@ -1,11 +1,11 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/animation/FadeEffect.h"
 #include "platform/log/Console.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
 
-#include <QGraphicsOpacityEffect>
 
 namespace vellaro {
 
@@ -164,7 +164,7 @@ void ViewController::present(ViewController* controller, bool animated, Completi
     const double seconds =
         animated ? (controller->presentsByFading() ? kFadeSeconds : kPresentSeconds) : 0.0;
     if (controller->presentsByFading()) {
-        QPointer<QGraphicsOpacityEffect> effect = new QGraphicsOpacityEffect(shown);
+        QPointer<FadeEffect> effect = new FadeEffect(shown);
         effect->setOpacity(0);
         shown->setGraphicsEffect(effect);
         ViewAnimation::animate(
@@ -253,7 +253,7 @@ void ViewController::finishDismiss(bool animated, const Completion& completion) 
     }
     const double seconds = animated ? (presentsByFading() ? kFadeSeconds : kPresentSeconds) : 0.0;
     if (presentsByFading()) {
-        QPointer<QGraphicsOpacityEffect> effect = new QGraphicsOpacityEffect(shown);
+        QPointer<FadeEffect> effect = new FadeEffect(shown);
         shown->setGraphicsEffect(effect);
         ViewAnimation::animate(
             shown, seconds,
