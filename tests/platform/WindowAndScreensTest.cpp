@@ -1,4 +1,3 @@
-#include "support/Eventually.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -12,6 +11,8 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/Eventually.h"
+#include "support/ImageMeasures.h"
 
 #include "support/TestEnvironment.h"
 
@@ -115,7 +116,8 @@ TEST(Window, PresentedScreensStackAndTopMostFindsTheLast) {
     ASSERT_EVENTUALLY(dismissed);
     EXPECT_EQ(root.presentedViewController(), nullptr);
     EXPECT_EQ(root.log.last(), QStringLiteral("didAppear"));
-    ASSERT_EVENTUALLY_EQ(RecordingScreen::destroyed, destroyedBefore + 2);  // released when dismissed
+    ASSERT_EVENTUALLY_EQ(RecordingScreen::destroyed,
+                         destroyedBefore + 2);  // released when dismissed
 }
 
 TEST(Window, PresentingFromAScreenOutsideAWindowDoesNothing) {
@@ -359,20 +361,6 @@ TEST(ImageViews, TellWhichNamedImageTheyShow) {
     EXPECT_NE(drawn.pixelColor(20, 2), QColor(Qt::red));   // kept its proportions
 }
 
-// Largest difference of one colour channel between two images of one size.
-int largestChannelDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            largest = std::max({largest, std::abs(p.red() - q.red()),
-                                std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
-        }
-    }
-    return largest;
-}
-
 // Bitmaps small and large (a large one is read from its file when drawn, at the size drawn when
 // that is smaller) report their size and draw as the file's pixels scaled into the rectangle, at
 // device pixel ratios 1 and 2 and larger than the file too.
@@ -400,7 +388,8 @@ TEST(Images, BitmapsOfEverySizeDrawTheirFilesPixels) {
                 QImage direct = drawn;
                 drawn.fill(Qt::white);
                 direct.fill(Qt::white);
-                for (int round = 0; round < 2; ++round) {  // the second draw comes from what was kept
+                for (int round = 0; round < 2;
+                     ++round) {  // the second draw comes from what was kept
                     QPainter painter(&drawn);
                     ASSERT_TRUE(Images::draw(painter, name, target)) << size.width();
                 }
@@ -415,14 +404,21 @@ TEST(Images, BitmapsOfEverySizeDrawTheirFilesPixels) {
                                           .arg(target.width());
                 if (large && target.width() < size.width()) {
                     // Read scaled: only the edge between the colours may be mixed differently.
-                    EXPECT_LE(largestChannelDifference(drawn, direct), 128) << where.toStdString();
+                    EXPECT_LE(test::worstChannelDifference(drawn, direct), 128)
+                        << where.toStdString();
+                    EXPECT_LE(test::meanChannelDifference(drawn, direct), 1.0)
+                        << where.toStdString();
                 } else {
                     EXPECT_EQ(drawn, direct) << where.toStdString();
                 }
-                const QPointF blue = target.topLeft() + QPointF(target.width() / 8, target.height() / 8);
-                const QPointF red = target.bottomRight() - QPointF(target.width() / 8, target.height() / 8);
-                EXPECT_EQ(drawn.pixelColor((blue * ratio).toPoint()), QColor(Qt::blue)) << where.toStdString();
-                EXPECT_EQ(drawn.pixelColor((red * ratio).toPoint()), QColor(Qt::red)) << where.toStdString();
+                const QPointF blue =
+                    target.topLeft() + QPointF(target.width() / 8, target.height() / 8);
+                const QPointF red =
+                    target.bottomRight() - QPointF(target.width() / 8, target.height() / 8);
+                EXPECT_EQ(drawn.pixelColor((blue * ratio).toPoint()), QColor(Qt::blue))
+                    << where.toStdString();
+                EXPECT_EQ(drawn.pixelColor((red * ratio).toPoint()), QColor(Qt::red))
+                    << where.toStdString();
             }
         }
     }
@@ -445,10 +441,11 @@ TEST(ImageViews, KeptBitmapFollowsSizeImageAndRatio) {
     view.setImageName(QStringLiteral("bar"));
     for (const QSize size : {QSize(20, 10), QSize(60, 30), QSize(33, 17)}) {
         view.resize(size);
-        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage direct =
-            Images::pixmap(QStringLiteral("bar"), size).toImage().convertToFormat(
-                QImage::Format_ARGB32_Premultiplied);
+        const QImage shown =
+            view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage direct = Images::pixmap(QStringLiteral("bar"), size)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(shown, direct) << size.width() << "x" << size.height();
     }
     view.setImageName(QStringLiteral("green"));
@@ -484,7 +481,8 @@ TEST(ImageViews, KeptBitmapFollowsSizeImageAndRatio) {
     }
     QImage canvas(QSize(40, 20), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
-    EXPECT_FALSE(cache.draw(painter, QStringLiteral("missing"), QRectF(0, 0, 40, 20), QSize(40, 20), 1));
+    EXPECT_FALSE(
+        cache.draw(painter, QStringLiteral("missing"), QRectF(0, 0, 40, 20), QSize(40, 20), 1));
 }
 
 // A tinted image is kept as a bitmap too: it looks as drawn directly in the tint and takes a
@@ -505,8 +503,8 @@ TEST(ImageViews, KeptTintedBitmapFollowsTheTint) {
         direct.fill(Qt::transparent);
         {
             QPainter painter(&direct);
-            ASSERT_TRUE(Images::drawTinted(painter, QStringLiteral("shape"),
-                                           QRectF(0, 0, 40, 40), tint));
+            ASSERT_TRUE(
+                Images::drawTinted(painter, QStringLiteral("shape"), QRectF(0, 0, 40, 40), tint));
         }
         EXPECT_EQ(shown, direct) << tint.name().toStdString();
         EXPECT_EQ(shown.pixelColor(20, 20), tint);

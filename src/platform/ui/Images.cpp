@@ -4,9 +4,9 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
-#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -47,8 +47,8 @@ qreal fileNameRatio(const QString& path) {
 QImage readLargeBitmap(const QString& path, const QSize& devicePixels) {
     QImageReader reader(path);
     const QSize natural = reader.size();
-    if (!devicePixels.isEmpty() && natural.isValid() &&
-        devicePixels.width() < natural.width() && devicePixels.height() < natural.height()) {
+    if (!devicePixels.isEmpty() && natural.isValid() && devicePixels.width() < natural.width() &&
+        devicePixels.height() < natural.height()) {
         reader.setScaledSize(devicePixels);
     }
     return reader.read();
