@@ -22,7 +22,10 @@ constexpr guint kPlayFlagAudio = 0x2;
 constexpr guint kPlayFlagSoftVolume = 0x10;
 // No audio at the sink for this long while playing means the stream ran dry.
 constexpr qint64 kStallMs = 700;
-constexpr int kFlowCheckMs = 100;
+// While stalled, how often to look whether audio reaches the sink again; while not playing, how
+// often to look whether it is (a playing stream is looked at when a stall would be due).
+constexpr qint64 kStalledCheckMs = 100;
+constexpr qint64 kIdleCheckMs = 350;
 // The least a stream is rendered behind its data once enough of it has arrived ahead.
 constexpr qint64 kLeastLatencyMs = 20;
 
@@ -118,6 +121,8 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     std::shared_ptr<Intake> intake = std::make_shared<Intake>();
     std::shared_ptr<Starter> starter;
     TimerPtr watchdog;
+    // The check that ran last: kept until the next one, as it may be the one running.
+    TimerPtr lastWatchdog;
 
     ~Impl() {
         if (playbin != nullptr) {
@@ -135,6 +140,7 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     void applyState();
     void handle(const Event& event);
     void checkFlow();
+    void checkFlowIn(qint64 ms);
     void setLatencyMs(qint64 ms);
     // Audio received ahead of what is played is room for the network's hiccups as well: a stream
     // that came with plenty of it starts at once, others wait for the buffer duration.
@@ -397,8 +403,16 @@ bool MediaPlayer::Impl::adoptPrepared(const std::shared_ptr<MediaPlayerItem>& ne
 }
 
 void MediaPlayer::Impl::watchFlow() {
+    checkFlowIn(kIdleCheckMs);
+}
+
+void MediaPlayer::Impl::checkFlowIn(qint64 ms) {
+    if (watchdog) {
+        watchdog->cancel();
+    }
+    lastWatchdog = std::move(watchdog);
     std::weak_ptr<Impl> weak = weak_from_this();
-    watchdog = Clock::shared().repeating(std::chrono::milliseconds(kFlowCheckMs), [weak] {
+    watchdog = Clock::shared().singleShot(std::chrono::milliseconds(ms), [weak] {
         if (auto impl = weak.lock()) {
             impl->checkFlow();
         }
@@ -492,13 +506,17 @@ void MediaPlayer::Impl::Starter::approve(quint64 forGeneration) {
 }
 
 void MediaPlayer::Impl::checkFlow() {
-    if (!item || !prerolled || status == MediaStatus::failed) {
+    if (!item || status == MediaStatus::failed) {
         return;
     }
+    const auto playing = [this] {
+        return prerolled && starter->requestedState() == GST_STATE_PLAYING;
+    };
+    const auto flowingSince = [this] {
+        return std::max(lastSinkBufferMs->load(), playingSinceMs->load());
+    };
     const std::shared_ptr<MediaPlayerItem> current = item;
-    const qint64 flowingSince = std::max(lastSinkBufferMs->load(), playingSinceMs->load());
-    if (!stalled && starter->requestedState() == GST_STATE_PLAYING &&
-        Clock::shared().monotonicMs() - flowingSince > kStallMs) {
+    if (!stalled && playing() && Clock::shared().monotonicMs() - flowingSince() > kStallMs) {
         stalled = true;
         buffersAtStall = sinkBuffers->load();
         // Nothing is left ahead: the sound waits for the whole buffer duration again.
@@ -508,13 +526,25 @@ void MediaPlayer::Impl::checkFlow() {
             current->setPlaybackBufferEmpty(true);
         }
         applyState();
-    } else if (stalled && sinkBuffers->load() > buffersAtStall) {
+    } else if (stalled && prerolled && sinkBuffers->load() > buffersAtStall) {
         stalled = false;
         current->setPlaybackBufferEmpty(false);
         if (item == current) {
             current->setPlaybackLikelyToKeepUp(true);
         }
         applyState();
+    }
+    if (item != current || status == MediaStatus::failed) {
+        return;  // what ran above attached or failed the player: that set up its own watch
+    }
+    if (stalled) {
+        checkFlowIn(kStalledCheckMs);
+    } else if (playing()) {
+        // Next when a stall would be due; audio arriving meanwhile moves that on.
+        const qint64 due = flowingSince() + kStallMs - Clock::shared().monotonicMs() + 1;
+        checkFlowIn(std::max(due, kStalledCheckMs));
+    } else {
+        checkFlowIn(kIdleCheckMs);
     }
 }
 
