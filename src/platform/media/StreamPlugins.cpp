@@ -3,11 +3,20 @@
 #include <gio/gio.h>
 #include <gst/gst.h>
 
+#include <initializer_list>
 #include <mutex>
 
 namespace vellaro::gst {
 
 namespace {
+
+void loadPlugins(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (GstPlugin* plugin = gst_plugin_load_by_name(name)) {
+            gst_object_unref(plugin);
+        }
+    }
+}
 
 // FFmpeg's decoders come after any other that can decode the stream: the first of them loads the
 // whole of FFmpeg, which takes longer than the rest of the start of the sound.
@@ -56,12 +65,8 @@ void preloadStreamPlugins(GstElement* pipeline) {
             pipeline,
             [](GstElement*, gpointer) {
                 // Type finding of any payload runs the subtitle parser's type finder too.
-                for (const char* name : {"icydemux", "typefindfunctions", "subparse", "audioparsers",
-                                         "mpg123", "audioconvert", "audioresample", "volume"}) {
-                    if (GstPlugin* plugin = gst_plugin_load_by_name(name)) {
-                        gst_object_unref(plugin);
-                    }
-                }
+                loadPlugins({"icydemux", "typefindfunctions", "subparse", "audioparsers", "mpg123",
+                             "audioconvert", "audioresample", "volume"});
             },
             nullptr, nullptr);
     });
@@ -75,11 +80,7 @@ void prepareForStreams() {
         g_strfreev(g_proxy_resolver_lookup(resolver, "http://127.0.0.1/", nullptr, nullptr));
     }
     // The player and the HTTP source, which a stream loads before it can connect.
-    for (const char* name : {"playback", "soup"}) {
-        if (GstPlugin* plugin = gst_plugin_load_by_name(name)) {
-            gst_object_unref(plugin);
-        }
-    }
+    loadPlugins({"playback", "soup"});
 }
 
 }  // namespace vellaro::gst
