@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -57,12 +58,16 @@ const Entry& entryFor(const QString& name) {
         if (path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
             entry.svg = std::make_shared<QSvgRenderer>(*path);
         } else {
-            const QImage image(*path);
-            if (image.sizeInBytes() > kLargestKeptBitmapBytes) {
+            // The file's header tells the size; a large bitmap is decoded only when drawn.
+            QImageReader reader(*path);
+            const QSize pixels = reader.size();
+            const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() *
+                                    QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8;
+            if (bytes > kLargestKeptBitmapBytes) {
                 entry.largeBitmapPath = *path;
-                entry.largeBitmapSize = image.deviceIndependentSize();
+                entry.largeBitmapSize = pixels;
             } else {
-                entry.bitmap = QPixmap::fromImage(image);
+                entry.bitmap = QPixmap::fromImage(reader.read());
             }
         }
     }
