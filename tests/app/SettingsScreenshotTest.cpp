@@ -1,10 +1,10 @@
-#include "support/Eventually.h"
 #include "app/settings/SettingViewController.h"
 #include "app/towers/TowerListViewController.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
+#include "support/Eventually.h"
 #include "support/ImageMeasures.h"
 
 #include "app/SettingsTestSupport.h"

@@ -1,6 +1,6 @@
-#include "support/Eventually.h"
 #include "platform/sound/AudioPlayer.h"
 #include "platform/sound/DecodedSound.h"
+#include "support/Eventually.h"
 
 #include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"

@@ -78,8 +78,9 @@ TEST(FadeEffect, LooksAsAnOpacityEffectAtEveryOpacity) {
         auto* effect = new FadeEffect(scene.dimmer);
         effect->setOpacity(opacity);
         scene.dimmer->setGraphicsEffect(effect);
-        EXPECT_EQ(test::worstChannelDifference(scene.root->grab().toImage(), withOpacityEffect(opacity)),
-                  0)
+        EXPECT_EQ(
+            test::worstChannelDifference(scene.root->grab().toImage(), withOpacityEffect(opacity)),
+            0)
             << "opacity " << opacity;
     }
 }
@@ -114,7 +115,8 @@ TEST(FadeEffect, ShowsChangesInsideAtTheNextFrame) {
     reference.dimmer->setGraphicsEffect(referenceEffect);
     reference.button->setDown(true);
     reference.label->setText(QStringLiteral("Another country"));
-    EXPECT_EQ(test::worstChannelDifference(scene.root->grab().toImage(), reference.root->grab().toImage()),
+    EXPECT_EQ(test::worstChannelDifference(scene.root->grab().toImage(),
+                                           reference.root->grab().toImage()),
               0);
     QTest::mouseRelease(scene.button, Qt::LeftButton);
 }

@@ -78,8 +78,8 @@ TEST(GstRuntime, TheRegistryIsUpdatedOnlyWhenAPluginFolderChanged) {
 }
 
 struct Decoded {
-    bool ended = false;                 // played to its end without an error
-    std::set<std::string> factories;    // every element the pipeline made, by factory
+    bool ended = false;               // played to its end without an error
+    std::set<std::string> factories;  // every element the pipeline made, by factory
 };
 
 Decoded decodeThrough(const std::string& description) {
@@ -91,14 +91,14 @@ Decoded decodeThrough(const std::string& description) {
         g_error_free(error);
         return result;
     }
-    g_signal_connect(pipeline, "deep-element-added",
-                     G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
-                         if (GstElementFactory* factory = gst_element_get_factory(element)) {
-                             static_cast<Decoded*>(data)->factories.insert(
-                                 GST_OBJECT_NAME(factory));
-                         }
-                     }),
-                     &result);
+    g_signal_connect(
+        pipeline, "deep-element-added",
+        G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
+            if (GstElementFactory* factory = gst_element_get_factory(element)) {
+                static_cast<Decoded*>(data)->factories.insert(GST_OBJECT_NAME(factory));
+            }
+        }),
+        &result);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
     GstMessage* message = gst_bus_timed_pop_filtered(
@@ -137,8 +137,9 @@ TEST(GstRuntime, CommonStreamsAreDecodedWithoutTheWrapperPluginsTypefinders) {
     gst_plugin_feature_list_free(typefinders);
 
     test::TempFolder folder;
-    const std::string mp3 = (QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) +
-                             QStringLiteral("/sounds/silentMusic.mp3")).toStdString();
+    const std::string mp3 =
+        (QStringLiteral(VELLARO_SOURCE_RESOURCES_DIR) + QStringLiteral("/sounds/silentMusic.mp3"))
+            .toStdString();
     const Decoded fromMp3 =
         decodeThrough("filesrc location=\"" + mp3 + "\" ! decodebin ! audioconvert ! fakesink");
     EXPECT_TRUE(fromMp3.ended);

@@ -2,7 +2,6 @@
 #include "MainScreenRig.h"
 
 #include "platform/locale/LocaleRegion.h"
-#include "support/TestRegion.h"
 #include "platform/log/Console.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/time/ManualClock.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/WorkerThreads.h"
+#include "support/TestRegion.h"
 
 #include <gtest/gtest.h>
 

@@ -206,10 +206,10 @@ bool MediaPlayer::Impl::ensurePipeline() {
     // The station's stream titles name it in the mixer, as players do.
     gst::labelSoundStream(playbin, "Radio", "music", false);
     GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_set_sync_handler(bus, &Impl::onBusMessage,
-                             new BusContext{weak_from_this(), generation, playbin, playingSinceMs,
-                                            intake, starter},
-                             [](gpointer d) { delete static_cast<BusContext*>(d); });
+    gst_bus_set_sync_handler(
+        bus, &Impl::onBusMessage,
+        new BusContext{weak_from_this(), generation, playbin, playingSinceMs, intake, starter},
+        [](gpointer d) { delete static_cast<BusContext*>(d); });
     gst_object_unref(bus);
     return true;
 }
@@ -560,8 +560,7 @@ qint64 MediaPlayer::Impl::startLatencyMs(const Intake& intake, qint64 wanted) {
     const qint64 ahead = bitrate > 0 ? qint64(intake.bytes.load() * 8 * 1000 / bitrate) : qint64(0);
     // The data may have come in one piece that the pace of the stream does not repeat soon: one
     // buffer duration of what is ahead is not counted on.
-    const qint64 chosen = std::clamp(2 * wanted - ahead, std::min(kLeastLatencyMs, wanted), wanted);
-    return chosen;
+    return std::clamp(2 * wanted - ahead, std::min(kLeastLatencyMs, wanted), wanted);
 }
 
 void MediaPlayer::Impl::handle(const Event& event) {

@@ -308,12 +308,12 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& path, QString* e
             if (app == nullptr) {
                 return;
             }
-            QMetaObject::invokeMethod(app, [target, decoded = std::move(decoded),
-                                            decodeError]() mutable {
-                if (const auto alive = target.lock()) {
-                    alive->install(std::move(decoded), decodeError);
-                }
-            });
+            QMetaObject::invokeMethod(
+                app, [target, decoded = std::move(decoded), decodeError]() mutable {
+                    if (const auto alive = target.lock()) {
+                        alive->install(std::move(decoded), decodeError);
+                    }
+                });
         }).detach();
     }
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(std::move(state)));

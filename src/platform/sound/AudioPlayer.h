@@ -9,15 +9,16 @@ namespace vellaro {
 
 // Plays a local sound file (any format GStreamer decodes), optionally looping without a gap.
 // The file is decoded once (see loadSound) and played from memory; a file not decoded before
-// is decoded on a worker thread, and what is asked for meanwhile happens once it is done. The audio goes to
-// $VELLARO_AUDIO_SINK when set (a GStreamer bin description such as "fakesink sync=true"),
-// else to the default sound server. A player that stays paused or stopped gives its
-// sound-server stream back after a while and opens it again on the next play().
+// is decoded on a worker thread, and what is asked for meanwhile happens once it is done.
+// The audio goes to $VELLARO_AUDIO_SINK when set (a GStreamer bin description such as
+// "fakesink sync=true"), else to the default sound server. A player that stays paused or
+// stopped gives its sound-server stream back after a while and opens it again on the next
+// play().
 class AudioPlayer {
 public:
     // None, with the reason in error, when the file cannot be read or (if it was decoded
-    // before) decoded. The sound server
-    // shows the stream under streamName (the file's name when empty).
+    // before) decoded. The sound server shows the stream under streamName (the file's name
+    // when empty).
     static std::unique_ptr<AudioPlayer> create(const QString& path, QString* error,
                                                const QString& streamName = QString());
     ~AudioPlayer();

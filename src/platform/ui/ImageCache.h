@@ -21,7 +21,8 @@ public:
     // Draws the named image into target scaled from a bitmap of it made once at renderSize, so
     // that drawing it at a new size each frame does not render the image each time.
     bool drawScaled(QPainter& painter, const QString& name, const QRectF& target,
-                    const QSizeF& renderSize, qreal devicePixelRatio, const QColor& tint = QColor());
+                    const QSizeF& renderSize, qreal devicePixelRatio,
+                    const QColor& tint = QColor());
     void clear() { pixmap_ = QPixmap(); }
 
 private:

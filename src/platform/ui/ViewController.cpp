@@ -6,7 +6,6 @@
 #include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
 
-
 namespace vellaro {
 
 namespace {

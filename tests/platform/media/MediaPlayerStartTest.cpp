@@ -100,9 +100,9 @@ TEST_F(MediaPlayerStartTest, APreparedStreamSoundsOnlyOnceItsCheckFindsItPlayabl
         bool pausedBeforeTheCheck;
         bool sounds;
     };
-    for (const Case& c : {Case{"asked to play", true, false, true},
-                          Case{"not asked to play", false, false, false},
-                          Case{"asked to play, then paused", true, true, false}}) {
+    for (const Case& c :
+         {Case{"asked to play", true, false, true}, Case{"not asked to play", false, false, false},
+          Case{"asked to play, then paused", true, true, false}}) {
         SCOPED_TRACE(c.name);
         CountingPlayer rig;
         const auto asset = MediaAsset::assetWithURL(server->url("/ahead?burst=65536"));
@@ -188,8 +188,7 @@ TEST_F(MediaPlayerStartTest, AStationIsCheckedAndPlayedThroughTheProxyTheEnviron
             const bool named = proxies != nullptr && proxy.address() == proxies[0];
             g_strfreev(proxies);
             if (!named) {
-                std::printf("Not run: this system's proxy resolver does not read %s\n",
-                            c.variable);
+                std::printf("Not run: this system's proxy resolver does not read %s\n", c.variable);
                 continue;
             }
         }
