@@ -5,11 +5,16 @@
 #include "app/ProgramOptions.h"
 #include "app/SceneDelegate.h"
 #include "catalogue/CoreDataShared.h"
+#include "catalogue/DataShared.h"
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/locale/LocaleRegion.h"
 #include "platform/media/GstRuntime.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WorkerThreads.h"
+#include "playback/Player.h"
+#include "tuner/AutoPlayWarmUp.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -143,8 +148,15 @@ int main(int argc, char* argv[]) {
                                 realDisplay ? QSizeF(display->availableSize()) : QSizeF())
         .apply();
 
-    // The sound framework loads its plugin registry while the launch screen plays.
-    vellaro::gst::startInitializing();
+    // The sound framework loads its plugin registry while the launch screen plays; then the
+    // station auto-play will tune starts connecting.
+    vellaro::gst::startInitializing([] {
+        vellaro::Clock::shared().postToMain([] {
+            vellaro::AutoPlayWarmUp::begin(vellaro::Player::shared(), vellaro::DataShared::shared(),
+                                           vellaro::UserDefaults::standard(),
+                                           vellaro::LocaleRegion::countryCode());
+        });
+    });
 
     vellaro::ApplicationShell shell(vellaro::ApplicationShell::programLinks());
     shell.launch();

@@ -72,6 +72,7 @@ Player::Player(MediaOutput output, std::shared_ptr<ReachabilityTarget> reachabil
 Player::~Player() {
     alive_->player = nullptr;
     recoveryTimers_.clear();
+    closeWarmStream();
     if (pendingAsset_) {
         pendingAsset_->cancelLoading();
         pendingAsset_.reset();
@@ -130,6 +131,7 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
     standby_.reset();
     updateNowPlayingForStation();
     if (!url) {
+        closeWarmStream();
         setState(PlayerManagerState::urlNotSet);
         return;
     }
@@ -138,6 +140,9 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
         watch->sendCurrentPlaying();
     }
     setState(PlayerManagerState::loading);
+    if (adoptWarmStream(*url)) {
+        return;
+    }
     std::shared_ptr<MediaAsset> asset = MediaAsset::assetWithURL(*url);
     if (!asset) {
         reportFailure(QStringLiteral("not an http or https address"));
@@ -156,6 +161,66 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
             }
         });
     });
+}
+
+void Player::warmUp(const QUrl& url) {
+    closeWarmStream();
+    std::shared_ptr<MediaAsset> asset = MediaAsset::assetWithURL(url);
+    if (!asset || (radioURL_ && *radioURL_ == url)) {
+        return;
+    }
+    auto player = std::make_shared<MediaPlayer>(output_);
+    player->prepareAhead(asset);
+    std::weak_ptr<Alive> alive = alive_;
+    // Heard only once the connection is taken over (asset is pendingAsset_ by then).
+    asset->loadPlayableAsync([alive, asset] {
+        Clock::shared().postToMain([alive, asset] {
+            if (auto a = alive.lock(); a && a->player != nullptr) {
+                a->player->handlePlayabilityResult(asset);
+            }
+        });
+    });
+    TimerPtr lapse =
+        Clock::shared().singleShot(std::chrono::milliseconds(kWarmUpLifetimeMs), [alive] {
+            if (auto a = alive.lock(); a && a->player != nullptr) {
+                a->player->closeWarmStream();
+            }
+        });
+    warm_ = WarmStream{std::move(asset), std::move(player), std::move(lapse)};
+}
+
+bool Player::adoptWarmStream(const QUrl& url) {
+    if (!warm_) {
+        return false;
+    }
+    if (warm_->asset->url() != url) {
+        closeWarmStream();
+        return false;
+    }
+    WarmStream warm = std::move(*warm_);
+    warm_.reset();
+    pendingAsset_ = warm.asset;
+    standby_ = std::move(warm.player);
+    switch (warm.asset->statusOfPlayable()) {
+        case MediaKeyStatus::loaded:
+        case MediaKeyStatus::failed:
+        case MediaKeyStatus::cancelled:
+            // The check ended before this address was set: its answer was not heard yet.
+            handlePlayabilityResult(warm.asset);
+            break;
+        case MediaKeyStatus::unknown:
+        case MediaKeyStatus::loading:
+            break;
+    }
+    return true;
+}
+
+void Player::closeWarmStream() {
+    if (!warm_) {
+        return;
+    }
+    warm_->asset->cancelLoading();
+    warm_.reset();
 }
 
 void Player::handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset) {

@@ -51,6 +51,10 @@ public:
     const std::optional<QUrl>& radioURL() const { return radioURL_; }
     // Every assignment restarts the stream, also with the address already set.
     void setRadioURL(const std::optional<QUrl>& url);
+    // Connects to url's stream and checks it, silently, for a setRadioURL(url) expected soon,
+    // which then takes this connection over. Another address, or none set within
+    // kWarmUpLifetimeMs, closes it. Nothing else about the player changes.
+    void warmUp(const QUrl& url);
 
     const RadioObjectPtr& currentRadioStation() const { return currentRadioStation_; }
     void setCurrentRadioStation(RadioObjectPtr station) {
@@ -97,11 +101,15 @@ public:
     void setWatchSink(WatchPlaybackSink* sink) { watchSink_ = sink; }
 
     static constexpr int kRecoveryDelayMs = 1000;
+    static constexpr int kWarmUpLifetimeMs = 15000;
 
 private:
     struct Alive;
 
     void handleRadioURLChange(const std::optional<QUrl>& url);
+    // Takes the warmed-up connection over when it is url's; closes it otherwise.
+    bool adoptWarmStream(const QUrl& url);
+    void closeWarmStream();
     void handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset);
     void resetNotPlayable();
     // One console line per address set: why its stream failed.
@@ -134,6 +142,13 @@ private:
     // once it passes); becomes player_ if it passes.
     std::shared_ptr<MediaPlayer> standby_;
     std::vector<std::unique_ptr<Timer>> recoveryTimers_;
+    // A connection opened ahead of its setRadioURL, with its check, and when it lapses.
+    struct WarmStream {
+        std::shared_ptr<MediaAsset> asset;
+        std::shared_ptr<MediaPlayer> player;
+        std::unique_ptr<Timer> lapse;
+    };
+    std::optional<WarmStream> warm_;
     std::shared_ptr<Alive> alive_;
     PlayerAudioSession* audioSession_ = nullptr;
     PlayerNowPlaying* nowPlaying_ = nullptr;

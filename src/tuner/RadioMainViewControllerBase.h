@@ -134,6 +134,9 @@ public:
     bool playingVCIsShowing = false;
 
     static inline const QString kCellIdentifier = QStringLiteral("CustomCellTunerSmall");
+    // Whether the first start has settled the country, and whether the first load plays.
+    static inline const QString kFirstGetCountryCodeKey = QStringLiteral("IS_FIRSTGETCOUNTRYCODE");
+    static inline const QString kAutoPlayKey = QStringLiteral("IS_AUTOPLAY");
 
     // Station lists and monitor.
     void reloadStationList();
@@ -187,6 +190,9 @@ public:
     void changeCountryTimerRelease();
     // The overlay's text for a country code and its name.
     static QString connectingToCountryText(const QString& code, const QString& name);
+    // The country a first run settles on: the locale's region when supported, else "US".
+    static QString firstRunCountry(const std::optional<QString>& region,
+                                   const QStringList& supported);
     // The openers the screen adds to its face: the change-country button and the settings
     // button.
     QPointer<Button> changeCountryButton;

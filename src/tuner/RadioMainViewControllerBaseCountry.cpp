@@ -31,7 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kFirstGetCountryCodeKey = QStringLiteral("IS_FIRSTGETCOUNTRYCODE");
 const QString kDetectedCountryCodeKey = QStringLiteral("DETECTAVAIABLECOUNTRYCODE");
 const QString kFallbackCountry = QStringLiteral("US");
 constexpr auto kNotSupportedDelay = 700ms;
@@ -99,6 +98,14 @@ QString RadioMainViewControllerBase::connectingToCountryText(const QString& code
 
 // ---- first run ----
 
+QString RadioMainViewControllerBase::firstRunCountry(const std::optional<QString>& region,
+                                                     const QStringList& supported) {
+    if (region && !region->isEmpty() && supported.contains(region->toUpper())) {
+        return region->toUpper();
+    }
+    return kFallbackCountry;
+}
+
 void RadioMainViewControllerBase::detectCountryOnFirstRun() {
     if (defaults_.boolForKey(kFirstGetCountryCodeKey)) {
         return;
@@ -106,16 +113,14 @@ void RadioMainViewControllerBase::detectCountryOnFirstRun() {
     defaults_.setObject(kFirstGetCountryCodeKey, true);
     const std::optional<QString> region = LocaleRegion::countryCode();
     if (region && !region->isEmpty()) {
-        const QString code = region->toUpper();
-        Console::log(QStringLiteral("currentCountryCode: ") + code);
-        if (data_.arrayCountryCode.contains(code)) {
-            defaults_.setObject(DataShared::kCurrentCountryCodeKey, code);
-            defaults_.setObject(kDetectedCountryCodeKey, code);
-            return;
-        }
+        Console::log(QStringLiteral("currentCountryCode: ") + region->toUpper());
     }
-    defaults_.setObject(DataShared::kCurrentCountryCodeKey, kFallbackCountry);
-    defaults_.setObject(kDetectedCountryCodeKey, kFallbackCountry);
+    const QString code = firstRunCountry(region, data_.arrayCountryCode);
+    defaults_.setObject(DataShared::kCurrentCountryCodeKey, code);
+    defaults_.setObject(kDetectedCountryCodeKey, code);
+    if (region && code == region->toUpper()) {
+        return;
+    }
     notSupportedAlertTimer_ =
         Clock::shared().singleShot(kNotSupportedDelay, [this] { presentNotSupportedAlert(); });
 }

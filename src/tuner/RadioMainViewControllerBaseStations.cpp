@@ -33,12 +33,6 @@
 
 namespace vellaro {
 
-namespace {
-
-const QString kAutoPlayKey = QStringLiteral("IS_AUTOPLAY");
-
-}  // namespace
-
 // ---- station lists and monitor ----
 
 std::vector<RadioObjectPtr>& RadioMainViewControllerBase::stationsOfBand() {

@@ -151,11 +151,14 @@ bool ensureInitialized() {
     return ok;
 }
 
-void startInitializing() {
-    std::thread([] {
+void startInitializing(std::function<void()> whenReady) {
+    std::thread([whenReady = std::move(whenReady)] {
         // Whoever waits for GStreamer does not wait for this.
         if (ensureInitialized()) {
             prepareForStreams();
+            if (whenReady) {
+                whenReady();
+            }
         }
     }).detach();
 }

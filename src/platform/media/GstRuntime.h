@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 typedef struct _GstCaps GstCaps;
 typedef struct _GstMessage GstMessage;
 typedef struct _GstElement GstElement;
@@ -15,8 +17,8 @@ namespace vellaro::gst {
 bool ensureInitialized();
 
 // Begins initialising GStreamer on a thread of its own and returns at once; that thread then
-// prepares for the first stream.
-void startInitializing();
+// prepares for the first stream and, when GStreamer could start, calls whenReady.
+void startInitializing(std::function<void()> whenReady = {});
 
 // Whether the registry at registryPath must be brought up to date: it is missing, or one of the
 // plugin folders (or an entry in them) changed after it was written.

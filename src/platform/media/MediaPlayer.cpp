@@ -99,6 +99,10 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
 
     MediaOutput output;
     GstElement* playbin = nullptr;
+    // The audio sink's input, and the probe that holds the stream there while prepared ahead.
+    GstPad* sinkPad = nullptr;
+    gulong sinkHold = 0;
+    std::shared_ptr<std::atomic<bool>> sinkHeld = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<quint64>> generation = std::make_shared<std::atomic<quint64>>(0);
     std::shared_ptr<MediaPlayerItem> item;
     // Connecting ahead of its item; what the connection reported meanwhile, in order.
@@ -125,6 +129,10 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
     TimerPtr lastWatchdog;
 
     ~Impl() {
+        releaseSink();
+        if (sinkPad != nullptr) {
+            gst_object_unref(sinkPad);
+        }
         if (playbin != nullptr) {
             gst_element_set_state(playbin, GST_STATE_NULL);
             gst_object_unref(playbin);
@@ -133,7 +141,11 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
 
     bool ensurePipeline();
     void attach(const std::shared_ptr<MediaPlayerItem>& newItem);
-    void prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable);
+    void prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable,
+                 bool ahead = false);
+    // Stops the stream short of the audio sink, and lets it through again.
+    void holdSink();
+    void releaseSink();
     bool adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem);
     void watchFlow();
     void detach();
@@ -177,8 +189,11 @@ bool MediaPlayer::Impl::ensurePipeline() {
     if (sink != nullptr) {
         GstPad* pad = gst_element_get_static_pad(sink, "sink");
         if (pad != nullptr) {
-            auto onBuffer = [count = sinkBuffers, last = lastSinkBufferMs,
+            auto onBuffer = [count = sinkBuffers, last = lastSinkBufferMs, held = sinkHeld,
                              hook = output.onBufferAtSink] {
+                if (held->load()) {
+                    return;  // Waits before the sink, not in it.
+                }
                 last->store(Clock::shared().monotonicMs());
                 count->fetch_add(1);
                 if (hook) {
@@ -188,7 +203,7 @@ bool MediaPlayer::Impl::ensurePipeline() {
             gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::onSinkBuffer,
                               new std::function<void()>(std::move(onBuffer)),
                               [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
-            gst_object_unref(pad);
+            sinkPad = pad;
         }
         g_object_set(playbin, "audio-sink", sink, nullptr);
     }
@@ -352,7 +367,8 @@ void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) 
     watchFlow();
 }
 
-void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable) {
+void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable,
+                                bool ahead) {
     detach();
     if (!asset || !ensurePipeline()) {
         return;
@@ -366,6 +382,9 @@ void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset, bool p
         rate = 1;
     }
     g_object_set(playbin, "uri", asset->url().toEncoded().constData(), nullptr);
+    if (ahead) {
+        holdSink();
+    }
     {
         std::lock_guard lock(starter->mutex);
         starter->armed = playWhenPlayable;
@@ -381,11 +400,32 @@ void MediaPlayer::Impl::prepare(const std::shared_ptr<MediaAsset>& asset, bool p
     }
 }
 
+void MediaPlayer::Impl::holdSink() {
+    if (sinkPad == nullptr || sinkHold != 0) {
+        return;
+    }
+    // Everything, caps included: the sink neither opens its sound-server stream nor starts its
+    // clock until the stream is let through.
+    sinkHeld->store(true);
+    sinkHold = gst_pad_add_probe(
+        sinkPad, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM),
+        [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+}
+
+void MediaPlayer::Impl::releaseSink() {
+    if (sinkPad != nullptr && sinkHold != 0) {
+        gst_pad_remove_probe(sinkPad, sinkHold);
+    }
+    sinkHold = 0;
+    sinkHeld->store(false);
+}
+
 bool MediaPlayer::Impl::adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem) {
     if (!newItem || !prepared || newItem->asset() != prepared) {
         return false;
     }
     prepared.reset();
+    releaseSink();
     item = newItem;
     item->resetForAttach();
     {
@@ -422,6 +462,7 @@ void MediaPlayer::Impl::checkFlowIn(qint64 ms) {
 void MediaPlayer::Impl::detach() {
     generation->fetch_add(1);
     prepared.reset();
+    releaseSink();
     heardWhilePrepared.clear();
     watchdog.reset();
     if (starter) {
@@ -656,6 +697,10 @@ void MediaPlayer::replaceCurrentItem(std::shared_ptr<MediaPlayerItem> item) {
 
 void MediaPlayer::prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable) {
     impl_->prepare(asset, playWhenPlayable);
+}
+
+void MediaPlayer::prepareAhead(const std::shared_ptr<MediaAsset>& asset) {
+    impl_->prepare(asset, false, true);
 }
 
 void MediaPlayer::play() {

@@ -29,6 +29,10 @@ public:
     // unless playWhenPlayable: then the rate is 1 and the sound starts as soon as the stream is
     // buffered and the asset's playability check (started by the caller) has found it playable.
     void prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable = false);
+    // Like prepare, for an item expected later: the stream connects and fills the buffers but
+    // stops short of the sound server, so that however long the wait, the item's sound starts
+    // at once and from where the stream began.
+    void prepareAhead(const std::shared_ptr<MediaAsset>& asset);
 
     void play();
     void pause();
