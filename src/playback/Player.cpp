@@ -7,6 +7,7 @@
 #include "platform/notificationcenter/NotificationCenter.h"
 #include "platform/reachability/ReachabilityTarget.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/WorkerThreads.h"
 #include "playback/NetworkError.h"
 #include "playback/NetworkManager.h"
 #include "playback/PlayerAudioSession.h"
@@ -15,6 +16,8 @@
 #include "playback/PlayerNowPlaying.h"
 #include "playback/PlayerServices.h"
 #include "playback/WatchPlaybackSink.h"
+
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -169,31 +172,47 @@ void Player::warmUp(const QUrl& url) {
     if (!asset || (radioURL_ && *radioURL_ == url)) {
         return;
     }
-    auto player = std::make_shared<MediaPlayer>(output_);
-    player->prepareAhead(asset);
     std::weak_ptr<Alive> alive = alive_;
-    // Heard only once the connection is taken over (asset is pendingAsset_ by then).
-    asset->loadPlayableAsync([alive, asset] {
-        Clock::shared().postToMain([alive, asset] {
-            if (auto a = alive.lock(); a && a->player != nullptr) {
-                a->player->handlePlayabilityResult(asset);
-            }
-        });
-    });
     TimerPtr lapse =
         Clock::shared().singleShot(std::chrono::milliseconds(kWarmUpLifetimeMs), [alive] {
             if (auto a = alive.lock(); a && a->player != nullptr) {
                 a->player->closeWarmStream();
             }
         });
-    warm_ = WarmStream{std::move(asset), std::move(player), std::move(lapse)};
+    warm_ = WarmStream{asset, nullptr, std::move(lapse)};
+    // Making the pipeline and starting the check take tens of milliseconds, which the main
+    // thread (drawing the launch screen) does not wait for.
+    WorkerThreads::jobs().start([alive, asset, output = output_] {
+        if (asset->statusOfPlayable() == MediaKeyStatus::cancelled) {
+            return;
+        }
+        auto player = std::make_shared<MediaPlayer>(output);
+        player->prepareAhead(asset);
+        // Heard only once the connection is taken over (asset is pendingAsset_ by then).
+        asset->loadPlayableAsync([alive, asset] {
+            Clock::shared().postToMain([alive, asset] {
+                if (auto a = alive.lock(); a && a->player != nullptr) {
+                    a->player->handlePlayabilityResult(asset);
+                }
+            });
+        });
+        Clock::shared().postToMain([alive, asset, player] {
+            auto a = alive.lock();
+            if (a && a->player != nullptr && a->player->warm_ && a->player->warm_->asset == asset) {
+                a->player->warm_->player = player;
+            } else {
+                asset->cancelLoading();
+            }
+        });
+    });
 }
 
 bool Player::adoptWarmStream(const QUrl& url) {
     if (!warm_) {
         return false;
     }
-    if (warm_->asset->url() != url) {
+    if (warm_->asset->url() != url || !warm_->player) {
+        // Another address, or the connection is still being made: it starts anew.
         closeWarmStream();
         return false;
     }

@@ -142,7 +142,8 @@ private:
     // once it passes); becomes player_ if it passes.
     std::shared_ptr<MediaPlayer> standby_;
     std::vector<std::unique_ptr<Timer>> recoveryTimers_;
-    // A connection opened ahead of its setRadioURL, with its check, and when it lapses.
+    // A connection opened ahead of its setRadioURL, with its check, and when it lapses; the
+    // player is none while a worker thread still makes it.
     struct WarmStream {
         std::shared_ptr<MediaAsset> asset;
         std::shared_ptr<MediaPlayer> player;

@@ -86,6 +86,19 @@ TEST_F(PlayerWarmUpTest, AnotherAddressClosesTheWarmConnection) {
     rig.player->setRadioURL(std::nullopt);
 }
 
+TEST_F(PlayerWarmUpTest, ATuneBeforeTheWarmConnectionIsMadeConnectsAnewAndDropsIt) {
+    const char* target = "/warm-early";
+    rig.player->warmUp(server->url(target));
+    rig.player->setRadioURL(server->url(target));
+    ASSERT_TRUE(waitUntil([&] { return rig.player->state() == S::loadingFinished; }));
+    EXPECT_TRUE(rig.audioFlows());
+    // The half-made warm connection does not stay open beside the tuned one.
+    EXPECT_TRUE(waitUntil([&] { return server->openStreams() == 1; }));
+    runFor(500ms);
+    EXPECT_EQ(server->openStreams(), 1);
+    rig.player->setRadioURL(std::nullopt);
+}
+
 TEST_F(PlayerWarmUpTest, AWarmCheckThatFailedIsReportedOnlyOnceItsAddressIsTuned) {
     for (const char* target : {"/warm-fail?status=404", "/warm-fail?html=1"}) {
         SCOPED_TRACE(target);
