@@ -3,6 +3,8 @@
 #include "platform/bundle/ResourceBundle.h"
 
 #include <QColor>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -171,6 +173,27 @@ bool Images::drawTinted(QPainter& painter, const QString& name, const QRectF& ta
     painter.drawImage(target, shape);
     painter.restore();
     return true;
+}
+
+QByteArray Images::contentKey(const QString& name) {
+    static QHash<QString, QByteArray> keys;
+    const QString key = ResourceBundle::main().root() + QLatin1Char('|') + name;
+    if (const auto it = keys.constFind(key); it != keys.cend()) {
+        return *it;
+    }
+    QByteArray hash;
+    if (const auto path = pathFor(name)) {
+        QFile file(*path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            const bool vector = path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+            if (!bytes.isEmpty() && !(vector && bytes.contains("<text"))) {
+                hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+            }
+        }
+    }
+    keys.insert(key, hash);
+    return hash;
 }
 
 QPixmap Images::pixmap(const QString& name, const QSize& size) {

@@ -23,6 +23,10 @@ public:
     // Draws the image as a template: its shape filled with the colour (its own colours ignored).
     static bool drawTinted(QPainter& painter, const QString& name, const QRectF& target,
                            const QColor& tint);
+    // What the named image's drawing depends on besides its size, as a hash of its file; empty
+    // when there is no such image or its drawing also depends on the installed fonts (a vector
+    // image with text).
+    static QByteArray contentKey(const QString& name);
     // The image rendered at a pixel size (for icons and tests).
     static QPixmap pixmap(const QString& name, const QSize& size);
 };
