@@ -57,6 +57,9 @@ bool PngRowWriter::writeHeader() {
         return false;
     }
     png_set_compression_level(png_, compressionLevel_);
+    // One filter for every row: libpng's trial of all five per row took twice as long on the
+    // drawn artwork and gave a larger file than "Sub" alone.
+    png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png_, info_, static_cast<png_uint_32>(size_.width()),
                  static_cast<png_uint_32>(size_.height()), 8,
                  withAlpha_ ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

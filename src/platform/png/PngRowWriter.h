@@ -9,7 +9,8 @@ class QIODevice;
 namespace vellaro {
 
 // Encodes a PNG into a device one row at a time from 32-bit ARGB rows (QImage::Format_ARGB32
-// words; without alpha the alpha bytes are left out of the file).
+// words; without alpha the alpha bytes are left out of the file), every row with the "Sub"
+// filter.
 class PngRowWriter {
 public:
     // zlib's level: 1 is quick and still a fair size for drawn pictures.
