@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFontInfo>
 #include <QFile>
+#include <QFontInfo>
 #include <QIODevice>
 
 #include <optional>
@@ -148,10 +148,8 @@ TEST(LockScreenArtwork, ThePngWrittenInBandsHasTheDrawnPixels) {
         qint64 radioType;
     };
     const std::vector<Case> cases = {
-        {"FM 98.1", QStringLiteral("98.1"), 0},
-        {"FM 107.9", QStringLiteral("107.9"), 0},
-        {"AM 1010", QStringLiteral("1010.000"), 1},
-        {"DAB+ 12B", QStringLiteral("225.648"), 2},
+        {"FM 98.1", QStringLiteral("98.1"), 0},     {"FM 107.9", QStringLiteral("107.9"), 0},
+        {"AM 1010", QStringLiteral("1010.000"), 1}, {"DAB+ 12B", QStringLiteral("225.648"), 2},
         {"DAB+ 5A", QStringLiteral("174.928"), 2},
     };
     for (const auto& c : cases) {

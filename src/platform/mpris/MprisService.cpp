@@ -177,7 +177,7 @@ void MprisService::drawPendingArtwork() {
         pendingIdentity_.clear();  // the entry went meanwhile
         return;
     }
-    // An artwork that writes its own file is drawn on the jobs thread, a band at a time.
+    // An artwork that writes its own PNG is drawn on the jobs thread as well.
     const std::function<bool(QIODevice&)> writer = artwork->pngWriter;
     QImage image;
     if (!writer) {
