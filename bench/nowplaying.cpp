@@ -4,6 +4,7 @@
 #include "playback/SongSearch.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,50 @@ void BM_DrawAndEncodePng(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawAndEncodePng)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident memory so far, from /proc/self/status (VmHWM), in MiB. Run one
+// benchmark at a time (--benchmark_filter) to read its own peak.
+double peakResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        }
+    }
+    return 0;
+}
+
+// The media controls' file as it was written: the whole picture drawn, then Qt's encoder at
+// the quality used for it.
+void BM_ArtworkPngWhole(benchmark::State& state) {
+    qint64 size = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        LockScreenArtwork::draw(QStringLiteral("98.1"), 0).save(&buffer, "PNG", 80);
+        size = buffer.size();
+    }
+    state.counters["png_bytes"] = double(size);
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_ArtworkPngWhole)->Unit(benchmark::kMillisecond);
+
+// The same file written a band of rows at a time.
+void BM_ArtworkPngInBands(benchmark::State& state) {
+    qint64 size = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        LockScreenArtwork::writePng(QStringLiteral("98.1"), 0, buffer);
+        size = buffer.size();
+    }
+    state.counters["png_bytes"] = double(size);
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_ArtworkPngInBands)->Unit(benchmark::kMillisecond);
 
 void BM_ArtworkFromAnswer(benchmark::State& state) {
     // A full answer of 50 songs, as the service gives for a common title.

@@ -2,12 +2,18 @@
 
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/fonts/Fonts.h"
+#include "platform/png/PngRowReader.h"
+#include "platform/png/PngRowWriter.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImageWriter>
 #include <QMutex>
 #include <QPainter>
+
+#include <algorithm>
+#include <memory>
 
 namespace vellaro {
 
@@ -15,6 +21,10 @@ namespace {
 
 constexpr QPointF kFrequencyCentre(512, 645);
 constexpr QPointF kUnitCentre(512, 730);
+// Qt's PNG writer at quality 80 uses zlib's level (100 - 80) * 9 / 91 = 1.
+constexpr int kPngQuality = 80;
+constexpr int kPngCompressionLevel = 1;
+const QColor kPlainBackground(24, 17, 13);
 
 QRectF measuredRect(const QFont& font, const QString& text, QPointF centre) {
     const QFontMetricsF metrics(font);
@@ -73,7 +83,7 @@ QImage LockScreenArtwork::background() {
         return image;
     }
     QImage plain(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    plain.fill(QColor(24, 17, 13));
+    plain.fill(kPlainBackground);
     return plain;
 }
 
@@ -92,8 +102,13 @@ QImage LockScreenArtwork::draw(const QString& frequencyText, qint64 radioType) {
         QPainter(&canvas).drawImage(QPointF(0, 0), image);
         image = canvas;
     }
-    const Layout l = layout(frequencyText, radioType);
     QPainter painter(&image);
+    paintTexts(painter, layout(frequencyText, radioType));
+    painter.end();
+    return image;
+}
+
+void LockScreenArtwork::paintTexts(QPainter& painter, const Layout& l) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::white);
@@ -104,8 +119,62 @@ QImage LockScreenArtwork::draw(const QString& frequencyText, qint64 radioType) {
     painter.setPen(unitColour);
     painter.setFont(l.unitFont);
     painter.drawText(l.unitRect, Qt::AlignCenter, l.unitText);
-    painter.end();
-    return image;
+}
+
+bool LockScreenArtwork::writePng(const QString& frequencyText, qint64 radioType,
+                                 QIODevice& device) {
+    const QByteArray file = backgroundFile();
+    std::unique_ptr<PngRowReader> reader;
+    if (!file.isEmpty()) {
+        reader = std::make_unique<PngRowReader>(file);
+        if (!reader->open() || reader->size() != QSize(kSide, kSide)) {
+            // A kind of PNG the rows are not read from, or none that decodes: as draw() has it.
+            QImageWriter writer(&device, "png");
+            writer.setQuality(kPngQuality);
+            return writer.write(draw(frequencyText, radioType));
+        }
+    }
+    QImage band(kSide, kBandRows, QImage::Format_ARGB32);
+    if (band.isNull()) {
+        return false;
+    }
+    const bool withAlpha = reader && reader->hasAlpha();
+    PngRowWriter writer(device, QSize(kSide, kSide), withAlpha, kPngCompressionLevel);
+    if (!writer.writeHeader()) {
+        return false;
+    }
+    const Layout l = layout(frequencyText, radioType);
+    // Glyphs may reach a little beyond the measured rects.
+    const QRectF textArea =
+        l.frequencyRect.united(l.unitRect)
+            .adjusted(0, -l.frequencyFont.pixelSize(), 0, l.frequencyFont.pixelSize());
+    for (int top = 0; top < kSide; top += kBandRows) {
+        const int rows = std::min(kBandRows, kSide - top);
+        // Each band goes through the same formats as draw()'s whole picture.
+        if (reader) {
+            for (int y = 0; y < rows; ++y) {
+                if (!reader->readRow(band.scanLine(y))) {
+                    return false;
+                }
+            }
+            band.convertTo(QImage::Format_ARGB32_Premultiplied);
+        } else {
+            band.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            band.fill(kPlainBackground);
+        }
+        if (textArea.bottom() >= top && textArea.top() < top + rows) {
+            QPainter painter(&band);
+            painter.translate(0, -top);
+            paintTexts(painter, l);
+        }
+        band.convertTo(QImage::Format_ARGB32);
+        for (int y = 0; y < rows; ++y) {
+            if (!writer.writeRow(band.constScanLine(y))) {
+                return false;
+            }
+        }
+    }
+    return writer.finish();
 }
 
 }  // namespace vellaro

@@ -54,7 +54,10 @@ NowPlayingInfo NowPlayingEntry::forStation(const RadioObject& station, const QSt
     info.artwork = NowPlayingArtwork{
         kArtworkSize,
         [digits, radioType](QSize) { return LockScreenArtwork::draw(digits, radioType); },
-        digits + QLatin1Char('|') + QString::number(radioType)};
+        digits + QLatin1Char('|') + QString::number(radioType),
+        [digits, radioType](QIODevice& device) {
+            return LockScreenArtwork::writePng(digits, radioType, device);
+        }};
     return info;
 }
 
@@ -62,9 +65,10 @@ NowPlayingInfo NowPlayingEntry::notFound() {
     NowPlayingInfo info;
     info.title = QStringLiteral("Not Found Radio Station");
     info.isLiveStream = true;
+    // Rare enough to be drawn whole.
     info.artwork =
         NowPlayingArtwork{kArtworkSize, [](QSize) { return LockScreenArtwork::background(); },
-                          QStringLiteral("background")};
+                          QStringLiteral("background"), nullptr};
     return info;
 }
 

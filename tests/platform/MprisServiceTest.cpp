@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,9 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <vector>
 
 namespace vellaro {
@@ -82,7 +85,7 @@ struct MprisFixture {
                                              ++draws;
                                              return solid(size, Qt::darkRed);
                                          },
-                                         identity};
+                                         identity, nullptr};
         return info;
     }
 
@@ -290,6 +293,42 @@ TEST(MprisService, OnlyTheEntryThatStaysIsDrawn) {
     waitFor([] { return false; }, 1200);
     EXPECT_EQ(f.draws, 1);
     EXPECT_FALSE(f.service.metadata().contains("mpris:artUrl"));
+}
+
+// An artwork that writes its own PNG is written with it, away from the main thread, and its
+// image handler is not asked; a writer that fails publishes nothing.
+TEST(MprisService, AnArtworksOwnWriterMakesTheFile) {
+    MprisFixture f;
+    f.service.setArtworkDelay(std::chrono::milliseconds(10));
+    ASSERT_TRUE(f.service.start());
+    const QImage written = solid(QSize(1024, 1024), Qt::darkBlue);
+    std::atomic<int> writes = 0;
+    std::atomic<bool> onMainThread = false;
+    const auto withWriter = [&](const QString& identity, bool succeeds) {
+        NowPlayingInfo info = f.entry(identity + " - Radio", "UNITED KINGDOM", identity);
+        info.artwork->pngWriter = [&, succeeds](QIODevice& device) {
+            ++writes;
+            onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            // A failure midway leaves part of a file behind it.
+            return written.save(&device, "PNG") && succeeds;
+        };
+        return info;
+    };
+
+    f.publish(withWriter("98.1|0", false), NowPlayingPlaybackState::playing);
+    ASSERT_TRUE(waitFor([&] { return writes == 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_FALSE(f.service.metadata().contains("mpris:artUrl"));
+    EXPECT_TRUE(QDir(f.folder.filePath(QStringLiteral("art"))).entryList(QDir::Files).isEmpty());
+
+    f.publish(withWriter("98.3|0", true), NowPlayingPlaybackState::playing);
+    const QUrl art(f.artUrl());
+    ASSERT_TRUE(art.isLocalFile());
+    EXPECT_EQ(QImage(art.toLocalFile()).convertToFormat(QImage::Format_ARGB32), written);
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(onMainThread);
+    EXPECT_EQ(f.draws, 0);
+    EXPECT_EQ(QDir(f.folder.filePath(QStringLiteral("art"))).entryList(QDir::Files).size(), 1);
 }
 
 TEST(MprisService, ArtworkLeftByEndedInstancesIsRemovedAtStart) {

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontInfo>
+#include <QIODevice>
 
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace vellaro {
@@ -100,6 +105,173 @@ TEST(LockScreenArtwork, WithoutTheBackgroundTheTextsStillShowOnAPlainSquare) {
     const Drawn drawn = changedPixels(artwork, background, LockScreenArtwork::layout("98.1", 0));
     EXPECT_EQ(drawn.changedOutside, 0);
     EXPECT_GT(drawn.changedInFrequency, 500);
+}
+
+// The PNG writePng() gives for a station, or nothing when it reports a failure.
+std::optional<QByteArray> writtenPng(const QString& frequency, qint64 radioType) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!LockScreenArtwork::writePng(frequency, radioType, buffer)) {
+        return std::nullopt;
+    }
+    return buffer.data();
+}
+
+// How many pixels differ, as ARGB words.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            differing += p[column] != q[column] ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+bool crossesABandEdge(const QRectF& rect) {
+    const int firstBand = static_cast<int>(rect.top()) / LockScreenArtwork::kBandRows;
+    const int lastBand = static_cast<int>(rect.bottom()) / LockScreenArtwork::kBandRows;
+    return firstBand != lastBand;
+}
+
+TEST(LockScreenArtwork, ThePngWrittenInBandsHasTheDrawnPixels) {
+    struct Case {
+        const char* station;
+        QString frequency;
+        qint64 radioType;
+    };
+    const std::vector<Case> cases = {
+        {"FM 98.1", QStringLiteral("98.1"), 0},     {"FM 107.9", QStringLiteral("107.9"), 0},
+        {"AM 1010", QStringLiteral("1010.000"), 1}, {"DAB+ 12B", QStringLiteral("225.648"), 2},
+        {"DAB+ 5A", QStringLiteral("174.928"), 2},
+    };
+    for (const auto& c : cases) {
+        const auto layout = LockScreenArtwork::layout(c.frequency, c.radioType);
+        // Both texts are cut by a band edge, so each is drawn in two bands.
+        EXPECT_TRUE(crossesABandEdge(layout.frequencyRect)) << c.station;
+        EXPECT_TRUE(crossesABandEdge(layout.unitRect)) << c.station;
+
+        const auto png = writtenPng(c.frequency, c.radioType);
+        ASSERT_TRUE(png) << c.station;
+        const QImage written = QImage::fromData(*png, "PNG");
+        const QImage drawn = LockScreenArtwork::draw(c.frequency, c.radioType);
+        ASSERT_EQ(written.size(), QSize(1024, 1024)) << c.station;
+        EXPECT_EQ(differingPixels(written, drawn), 0) << c.station;
+
+        // About as small as Qt's own writer makes it at the quality used before.
+        QBuffer qtPng;
+        qtPng.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(drawn.save(&qtPng, "PNG", 80));
+        EXPECT_LT(png->size(), qtPng.data().size() * 5 / 4) << c.station;
+    }
+}
+
+TEST(LockScreenArtwork, ThePngIsTheSameWrittenOnAWorkerThread) {
+    const auto onMain = writtenPng(QStringLiteral("225.648"), 2);
+    std::optional<QByteArray> onWorker;
+    std::thread worker([&] { onWorker = writtenPng(QStringLiteral("225.648"), 2); });
+    worker.join();
+    ASSERT_TRUE(onMain);
+    ASSERT_TRUE(onWorker);
+    EXPECT_EQ(*onWorker, *onMain);
+}
+
+QByteArray encoded(const QImage& image) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// Backgrounds the rows are not read from (other kinds, sizes, none at all) come out as draw()
+// has them.
+TEST(LockScreenArtwork, ThePngFollowsDrawWhateverTheBackground) {
+    QImage translucent(1024, 1024, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y) {
+        for (int x = 0; x < translucent.width(); ++x) {
+            translucent.setPixel(x, y, qRgba(x % 256, y % 256, 90, (x + y) % 256));
+        }
+    }
+    QImage grey(1024, 1024, QImage::Format_Grayscale8);
+    grey.fill(70);
+    QImage small(300, 200, QImage::Format_RGB32);
+    small.fill(QColor(10, 120, 200));
+    struct Case {
+        const char* background;
+        std::optional<QByteArray> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"none", std::nullopt},
+        {"not a PNG", QByteArray("no picture here, only words")},
+        {"translucent RGBA", encoded(translucent)},
+        {"greyscale", encoded(grey)},
+        {"smaller than the artwork", encoded(small)},
+    };
+    for (const auto& c : cases) {
+        test::ScopedBundle bundle;
+        if (c.bytes) {
+            bundle.write(QStringLiteral("lockScreenBGImage.png"), *c.bytes);
+        }
+        const auto png = writtenPng(QStringLiteral("98.1"), 0);
+        ASSERT_TRUE(png) << c.background;
+        const QImage written = QImage::fromData(*png, "PNG");
+        const QImage drawn = LockScreenArtwork::draw(QStringLiteral("98.1"), 0);
+        ASSERT_EQ(written.size(), QSize(1024, 1024)) << c.background;
+        EXPECT_EQ(differingPixels(written, drawn), 0) << c.background;
+    }
+}
+
+TEST(LockScreenArtwork, ABackgroundCutShortFailsTheWrite) {
+    const auto path =
+        ResourceBundle::main().pathForResource(QStringLiteral("lockScreenBGImage"), "png");
+    ASSERT_TRUE(path);
+    QFile resource(*path);
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QByteArray whole = resource.readAll();
+    test::ScopedBundle bundle;
+    bundle.write(QStringLiteral("lockScreenBGImage.png"), whole.left(whole.size() / 2));
+    EXPECT_FALSE(writtenPng(QStringLiteral("98.1"), 0));
+}
+
+// Takes a number of bytes, then refuses every write.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override {
+        if (size > room_) {
+            return -1;
+        }
+        room_ -= size;
+        return size;
+    }
+
+private:
+    qint64 room_;
+};
+
+TEST(LockScreenArtwork, AWriteThatFailsIsReported) {
+    const auto png = writtenPng(QStringLiteral("98.1"), 0);
+    ASSERT_TRUE(png);
+    // At the signature, amid the rows, at the last chunk.
+    for (const qint64 room : {qint64(0), qint64(png->size() / 2), qint64(png->size() - 4)}) {
+        FullDevice device(room);
+        EXPECT_FALSE(LockScreenArtwork::writePng(QStringLiteral("98.1"), 0, device)) << room;
+    }
+    FullDevice roomy(png->size());
+    EXPECT_TRUE(LockScreenArtwork::writePng(QStringLiteral("98.1"), 0, roomy));
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(LockScreenArtwork::writePng(QStringLiteral("98.1"), 0, readOnly));
 }
 
 }  // namespace

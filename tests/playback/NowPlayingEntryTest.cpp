@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <vector>
 
 namespace vellaro {
@@ -59,6 +61,13 @@ TEST(NowPlayingEntry, ArtworkIsTheDrawnFrequencyWhateverSizeIsAsked) {
     const QImage image = info.artwork->requestHandler(QSize(64, 64));
     EXPECT_EQ(image.size(), QSize(1024, 1024));
     EXPECT_EQ(image, LockScreenArtwork::draw("98.1", 0));
+    // Its own PNG writer writes the same picture.
+    ASSERT_TRUE(info.artwork->pngWriter);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(info.artwork->pngWriter(png));
+    EXPECT_EQ(QImage::fromData(png.data(), "PNG").convertToFormat(QImage::Format_ARGB32),
+              image.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(NowPlayingEntry, StationsWithoutACountryShowTheCatalogueNameOfTheCurrentCode) {

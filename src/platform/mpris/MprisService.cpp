@@ -177,11 +177,15 @@ void MprisService::drawPendingArtwork() {
         pendingIdentity_.clear();  // the entry went meanwhile
         return;
     }
-    const QImage image =
-        artwork->requestHandler ? artwork->requestHandler(artwork->boundsSize) : QImage();
-    if (image.isNull()) {
-        pendingIdentity_.clear();
-        return;
+    // An artwork that writes its own PNG is drawn on the jobs thread as well.
+    const std::function<bool(QIODevice&)> writer = artwork->pngWriter;
+    QImage image;
+    if (!writer) {
+        image = artwork->requestHandler ? artwork->requestHandler(artwork->boundsSize) : QImage();
+        if (image.isNull()) {
+            pendingIdentity_.clear();
+            return;
+        }
     }
     // A new name for every new image: media controls keep images by address.
     const quint64 serial = ++artworkSerial_;
@@ -192,12 +196,14 @@ void MprisService::drawPendingArtwork() {
     const QString identity = artwork->identity;
     QPointer<MprisService> self(this);
     // Encoding takes tens of milliseconds: not on the main thread.
-    WorkerThreads::jobs().start([self, image, folder, path, serial, identity] {
+    WorkerThreads::jobs().start([self, writer, image, folder, path, serial, identity] {
         bool ok = QDir().mkpath(folder);
         if (ok) {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            // Uncommitted, the file is never there under its name.
             QSaveFile file(path);
-            ok = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG", kArtworkPngQuality) &&
+            ok = file.open(QIODevice::WriteOnly) &&
+                 (writer ? writer(file) : image.save(&file, "PNG", kArtworkPngQuality)) &&
                  file.commit();
         }
         Clock::shared().postToMain([self, serial, identity, path, ok] {
