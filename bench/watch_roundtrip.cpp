@@ -42,6 +42,7 @@ public:
     void tuneNextStation() override { step(1); }
     void tunePreviousStation() override { step(-1); }
     void updatePlayPauseButton(bool) override {}
+    void playCurrentRadio() override { step(0); }
 
 private:
     void step(int by) {
