@@ -169,7 +169,8 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
 void Player::warmUp(const QUrl& url) {
     closeWarmStream();
     std::shared_ptr<MediaAsset> asset = MediaAsset::assetWithURL(url);
-    if (!asset || (radioURL_ && *radioURL_ == url)) {
+    // With an address set, the tune it was to speed up has come.
+    if (!asset || radioURL_) {
         return;
     }
     std::weak_ptr<Alive> alive = alive_;

@@ -51,9 +51,10 @@ public:
     const std::optional<QUrl>& radioURL() const { return radioURL_; }
     // Every assignment restarts the stream, also with the address already set.
     void setRadioURL(const std::optional<QUrl>& url);
-    // Connects to url's stream and checks it, silently, for a setRadioURL(url) expected soon,
-    // which then takes this connection over. Another address, or none set within
-    // kWarmUpLifetimeMs, closes it. Nothing else about the player changes.
+    // Connects to url's stream and checks it, silently, for a first setRadioURL(url) expected
+    // soon, which then takes this connection over (nothing happens while an address is set).
+    // Another address, or none set within kWarmUpLifetimeMs, closes it. Nothing else about the
+    // player changes.
     void warmUp(const QUrl& url);
 
     const RadioObjectPtr& currentRadioStation() const { return currentRadioStation_; }

@@ -112,7 +112,18 @@ TEST_F(PlayerWarmUpTest, AWarmCheckThatFailedIsReportedOnlyOnceItsAddressIsTuned
         EXPECT_TRUE(waitUntil([&] { return rig.player->state() == S::error; }, 300ms));
         EXPECT_EQ(connections(*server, target, false), 1);
         EXPECT_EQ(rig.buffers(), 0u);
+        rig.player->setRadioURL(std::nullopt);
     }
+}
+
+TEST_F(PlayerWarmUpTest, NothingIsWarmedUpOnceAnAddressIsSet) {
+    rig.player->setRadioURL(server->url("/tuned-first"));
+    ASSERT_TRUE(waitUntil([&] { return rig.player->state() == S::loadingFinished; }));
+    rig.player->warmUp(server->url("/warm-late"));
+    runFor(1000ms);
+    EXPECT_EQ(server->requestCount("/warm-late"), 0);
+    EXPECT_EQ(server->openStreams(), 1);
+    rig.player->setRadioURL(std::nullopt);
 }
 
 TEST_F(PlayerWarmUpTest, AWarmConnectionNobodyTunesCloses) {
