@@ -138,6 +138,29 @@ TEST(RenderedImages, AnythingChangedIsRenderedAgain) {
     EXPECT_EQ(tinted, fresh(1.0, QColor(Qt::blue)));
 }
 
+// Rows are read as the file's header describes them: a header naming wider pixels than the
+// kept 32-bit ones would read past the end of the file.
+TEST(RenderedImages, AFileNamingAnotherPixelFormatIsPassedOver) {
+    test::TempFolder folder;
+    RenderedImageStore store(folder.path());
+    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    const QImage inUse = image;
+    store.keepLater("key", image);
+    store.flush();
+    ASSERT_FALSE(RenderedImageStore(folder.path()).find("key").isNull());
+    const QStringList files = keptFiles(store);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(folder.filePath(files.front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // magic, version, key length, width, height, bytes per line, then the format
+    ASSERT_TRUE(file.seek(6 * sizeof(qint32)));
+    const qint32 wide = QImage::Format_RGBA64;
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(&wide), sizeof wide), qint64(sizeof wide));
+    file.close();
+    EXPECT_TRUE(RenderedImageStore(folder.path()).find("key").isNull());
+}
+
 // Only what is still shown when the store writes is written: sizes passed on the way are not,
 // and neither are small bitmaps nor vector images with text (their look depends on the fonts).
 TEST(RenderedImages, OnlyBitmapsStillShownAreWritten) {

@@ -99,7 +99,8 @@ QImage RenderedImageStore::find(const QByteArray& key) const {
         header.magic == kMagic && header.version == kVersion &&
         qsizetype(header.keyBytes) == key.size() && header.width > 0 && header.height > 0 &&
         header.bytesPerLine >= header.width * 4 && header.format > QImage::Format_Invalid &&
-        header.format < QImage::NImageFormats && header.devicePixelRatio > 0 &&
+        header.format < QImage::NImageFormats &&
+        QImage(1, 1, QImage::Format(header.format)).depth() == 32 && header.devicePixelRatio > 0 &&
         qsizetype(length) == offset + qsizetype(header.height) * header.bytesPerLine &&
         std::memcmp(bytes + sizeof(Header), key.constData(), size_t(key.size())) == 0;
     if (!whole) {
