@@ -156,14 +156,18 @@ void Player::handleRadioURLChange(const std::optional<QUrl>& url) {
     // The stream connects while its address is checked; the check decides whether it is used.
     standby_ = std::make_shared<MediaPlayer>(output_);
     standby_->prepare(asset, isAutoPlay);
-    std::weak_ptr<Alive> alive = alive_;
-    asset->loadPlayableAsync([alive, asset] {
+    asset->loadPlayableAsync(playabilityResultOnMain(alive_, asset));
+}
+
+std::function<void()> Player::playabilityResultOnMain(std::weak_ptr<Alive> alive,
+                                                      std::shared_ptr<MediaAsset> asset) {
+    return [alive = std::move(alive), asset = std::move(asset)] {
         Clock::shared().postToMain([alive, asset] {
             if (auto a = alive.lock(); a && a->player != nullptr) {
                 a->player->handlePlayabilityResult(asset);
             }
         });
-    });
+    };
 }
 
 void Player::warmUp(const QUrl& url) {
@@ -190,13 +194,7 @@ void Player::warmUp(const QUrl& url) {
         auto player = std::make_shared<MediaPlayer>(output);
         player->prepareAhead(asset);
         // Heard only once the connection is taken over (asset is pendingAsset_ by then).
-        asset->loadPlayableAsync([alive, asset] {
-            Clock::shared().postToMain([alive, asset] {
-                if (auto a = alive.lock(); a && a->player != nullptr) {
-                    a->player->handlePlayabilityResult(asset);
-                }
-            });
-        });
+        asset->loadPlayableAsync(playabilityResultOnMain(alive, asset));
         Clock::shared().postToMain([alive, asset, player] {
             auto a = alive.lock();
             if (a && a->player != nullptr && a->player->warm_ && a->player->warm_->asset == asset) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,6 +113,10 @@ private:
     bool adoptWarmStream(const QUrl& url);
     void closeWarmStream();
     void handlePlayabilityResult(const std::shared_ptr<MediaAsset>& asset);
+    // A check's completion that hands its result to handlePlayabilityResult on the main thread,
+    // while the player lives.
+    static std::function<void()> playabilityResultOnMain(std::weak_ptr<Alive> alive,
+                                                         std::shared_ptr<MediaAsset> asset);
     void resetNotPlayable();
     // One console line per address set: why its stream failed.
     void reportFailure(const QString& reason);

@@ -30,15 +30,10 @@ std::optional<QUrl> AutoPlayWarmUp::stationUrl(DataShared& data, const UserDefau
     if (stations.empty()) {
         return std::nullopt;
     }
-    RadioObjectPtr station = stations.front();
-    if (remembered) {
-        for (const RadioObjectPtr& listed : stations) {
-            if (listed->radioID == remembered->radioID) {
-                station = listed;
-                break;
-            }
-        }
-    }
+    const std::optional<size_t> listed =
+        remembered ? RadioMainViewControllerBase::indexOfStation(stations, remembered->radioID)
+                   : std::nullopt;
+    const RadioObjectPtr& station = stations[listed.value_or(0)];
     const QUrl url(station->url, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty()) {
         return std::nullopt;

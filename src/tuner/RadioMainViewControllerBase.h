@@ -140,6 +140,9 @@ public:
 
     // Station lists and monitor.
     void reloadStationList();
+    // Where the station of this id stands in the list; none when it is not listed.
+    static std::optional<size_t> indexOfStation(const std::vector<RadioObjectPtr>& list,
+                                                const QString& radioID);
     void updateMonitorLabels();
     // The unit stands right after the digits of the frequency display, so that the two stand
     // centred as one block.

@@ -96,6 +96,16 @@ void RadioMainViewControllerBase::scrollToReloadedRow(int row) {
     collectionview->scrollToItem(target, true);
 }
 
+std::optional<size_t> RadioMainViewControllerBase::indexOfStation(
+    const std::vector<RadioObjectPtr>& list, const QString& radioID) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->radioID == radioID) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 void RadioMainViewControllerBase::reloadStationList() {
     arrayRadios_FM = data_.loadStationsFM();
     arrayRadios_AM = data_.loadStationsAM();
@@ -110,12 +120,9 @@ void RadioMainViewControllerBase::reloadStationList() {
     if (const RadioObjectPtr remembered = data_.restoreCurrentPlaying()) {
         currentModeType = bandForCode(remembered->radio_type);
         const std::vector<RadioObjectPtr>& list = stationsOfBand();
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i]->radioID == remembered->radioID) {
-                currentRadio = list[i];
-                selectedIndex = static_cast<int>(i);
-                break;
-            }
+        if (const std::optional<size_t> i = indexOfStation(list, remembered->radioID)) {
+            currentRadio = list[*i];
+            selectedIndex = static_cast<int>(*i);
         }
     }
     updateBandSelector();
