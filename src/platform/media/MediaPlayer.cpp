@@ -1,6 +1,6 @@
 #include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaPlayerImpl.h"
 
-#include "platform/audiosession/AudioSession.h"
 #include "platform/media/GstRuntime.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayerItem.h"
@@ -14,153 +14,6 @@
 #include <mutex>
 
 namespace vellaro {
-
-namespace {
-
-// playbin's flags: audio only, with software volume.
-constexpr guint kPlayFlagAudio = 0x2;
-constexpr guint kPlayFlagSoftVolume = 0x10;
-// No audio at the sink for this long while playing means the stream ran dry.
-constexpr qint64 kStallMs = 700;
-// While stalled, how often to look whether audio reaches the sink again; while not playing, how
-// often to look whether it is (a playing stream is looked at when a stall would be due).
-constexpr qint64 kStalledCheckMs = 100;
-constexpr qint64 kIdleCheckMs = 350;
-// The least a stream is rendered behind its data once enough of it has arrived ahead.
-constexpr qint64 kLeastLatencyMs = 20;
-
-enum class EventType { error, endOfStream, prerolled, title, clockLost, latency };
-
-struct Event {
-    EventType type = EventType::error;
-    quint64 generation = 0;
-    QString title;
-};
-
-}  // namespace
-
-struct MediaPlayer::Impl : std::enable_shared_from_this<Impl> {
-    // What the current connection has delivered: encoded bytes, and the bit rate its tags name.
-    struct Intake {
-        std::atomic<quint64> bytes{0};
-        std::atomic<quint64> bitrate{0};
-        void reset() {
-            bytes = 0;
-            bitrate = 0;
-        }
-    };
-
-    // The state asked of the pipeline, shared with GStreamer threads: a start that was asked for
-    // happens as soon as the stream has prerolled and its address is known to be playable, on
-    // the thread that learns it last, without waiting for the main thread.
-    struct Starter : std::enable_shared_from_this<Starter> {
-        std::mutex mutex;
-        GstElement* pipeline = nullptr;  // A reference of its own.
-        std::shared_ptr<std::atomic<quint64>> generation;
-        std::shared_ptr<Intake> intake;
-        std::shared_ptr<std::atomic<qint64>> playingSinceMs;
-        qint64 bufferMs = 0;
-        // Guarded by the mutex.
-        GstState requested = GST_STATE_NULL;
-        bool armed = false;
-        bool playable = false;
-        bool firstStart = true;
-        std::atomic<bool> prerolled{false};
-
-        ~Starter() {
-            if (pipeline != nullptr) {
-                gst_object_unref(pipeline);
-            }
-        }
-        GstState requestedState() {
-            std::lock_guard lock(mutex);
-            return requested;
-        }
-        // With the mutex held. The first start of a connection chooses how far behind the
-        // stream it plays.
-        void setLocked(GstState target);
-        // Any thread but a streaming thread of this pipeline.
-        void tryStart();
-        // Any thread: tries the start on a GStreamer pool thread.
-        void poke();
-        // The address of the connection made in this generation was found playable.
-        void approve(quint64 forGeneration);
-    };
-
-    // What the bus handler needs; it runs on streaming threads and never owns the player.
-    struct BusContext {
-        std::weak_ptr<Impl> impl;
-        std::shared_ptr<std::atomic<quint64>> generation;
-        GstElement* pipeline;
-        std::shared_ptr<std::atomic<qint64>> playingSinceMs;
-        std::shared_ptr<Intake> intake;
-        std::weak_ptr<Starter> starter;
-    };
-
-    MediaOutput output;
-    GstElement* playbin = nullptr;
-    // The audio sink's input, and the probe that holds the stream there while prepared ahead.
-    GstPad* sinkPad = nullptr;
-    gulong sinkHold = 0;
-    std::shared_ptr<std::atomic<bool>> sinkHeld = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<quint64>> generation = std::make_shared<std::atomic<quint64>>(0);
-    std::shared_ptr<MediaPlayerItem> item;
-    // Connecting ahead of its item; what the connection reported meanwhile, in order.
-    std::shared_ptr<MediaAsset> prepared;
-    std::vector<Event> heardWhilePrepared;
-    MediaStatus status = MediaStatus::unknown;
-    float rate = 0;
-    float volume = 1;
-    // Ran dry while playing: paused until data reaches the sink again.
-    bool stalled = false;
-    bool prerolled = false;
-    // Buffers that reached the sink, and when the last one did (monotonic ms).
-    std::shared_ptr<std::atomic<quint64>> sinkBuffers = std::make_shared<std::atomic<quint64>>(0);
-    std::shared_ptr<std::atomic<qint64>> lastSinkBufferMs =
-        std::make_shared<std::atomic<qint64>>(0);
-    // When playing was last asked for or reached (monotonic ms): no audio can have reached the
-    // sink while paused, so the time without audio counts from here at the earliest.
-    std::shared_ptr<std::atomic<qint64>> playingSinceMs = std::make_shared<std::atomic<qint64>>(0);
-    quint64 buffersAtStall = 0;
-    std::shared_ptr<Intake> intake = std::make_shared<Intake>();
-    std::shared_ptr<Starter> starter;
-    TimerPtr watchdog;
-    // The check that ran last: kept until the next one, as it may be the one running.
-    TimerPtr lastWatchdog;
-
-    ~Impl() {
-        releaseSink();
-        if (sinkPad != nullptr) {
-            gst_object_unref(sinkPad);
-        }
-        if (playbin != nullptr) {
-            gst_element_set_state(playbin, GST_STATE_NULL);
-            gst_object_unref(playbin);
-        }
-    }
-
-    bool ensurePipeline();
-    void attach(const std::shared_ptr<MediaPlayerItem>& newItem);
-    void prepare(const std::shared_ptr<MediaAsset>& asset, bool playWhenPlayable,
-                 bool ahead = false);
-    // Stops the stream short of the audio sink, and lets it through again.
-    void holdSink();
-    void releaseSink();
-    bool adoptPrepared(const std::shared_ptr<MediaPlayerItem>& newItem);
-    void watchFlow();
-    void detach();
-    void applyState();
-    void handle(const Event& event);
-    void checkFlow();
-    void checkFlowIn(qint64 ms);
-    void setLatencyMs(qint64 ms);
-    // Audio received ahead of what is played is room for the network's hiccups as well: a stream
-    // that came with plenty of it starts at once, others wait for the buffer duration.
-    static qint64 startLatencyMs(const Intake& intake, qint64 wanted);
-    static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data);
-    static void onSourceSetup(GstElement*, GstElement* source, gpointer data);
-    static GstPadProbeReturn onSinkBuffer(GstPad*, GstPadProbeInfo*, gpointer data);
-};
 
 bool MediaPlayer::Impl::ensurePipeline() {
     if (playbin != nullptr) {
@@ -227,116 +80,6 @@ bool MediaPlayer::Impl::ensurePipeline() {
         [](gpointer d) { delete static_cast<BusContext*>(d); });
     gst_object_unref(bus);
     return true;
-}
-
-void MediaPlayer::Impl::onSourceSetup(GstElement*, GstElement* source, gpointer data) {
-    const std::shared_ptr<Intake>& counted = *static_cast<std::shared_ptr<Intake>*>(data);
-    counted->reset();
-    if (GstPad* pad = gst_element_get_static_pad(source, "src")) {
-        gst_pad_add_probe(
-            pad, GST_PAD_PROBE_TYPE_BUFFER,
-            [](GstPad*, GstPadProbeInfo* info, gpointer d) {
-                if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
-                    (*static_cast<std::shared_ptr<Intake>*>(d))
-                        ->bytes.fetch_add(gst_buffer_get_size(buffer));
-                }
-                return GST_PAD_PROBE_OK;
-            },
-            new std::shared_ptr<Intake>(counted),
-            [](gpointer d) { delete static_cast<std::shared_ptr<Intake>*>(d); });
-        gst_object_unref(pad);
-    }
-    GObjectClass* cls = G_OBJECT_GET_CLASS(source);
-    if (g_object_class_find_property(cls, "iradio-mode") != nullptr) {
-        g_object_set(source, "iradio-mode", TRUE, nullptr);
-    }
-    if (g_object_class_find_property(cls, "user-agent") != nullptr) {
-        g_object_set(source, "user-agent", gst::userAgent().toUtf8().constData(), nullptr);
-    }
-    if (g_object_class_find_property(cls, "timeout") != nullptr) {
-        g_object_set(source, "timeout", guint(MediaAsset::kProbeTimeoutSeconds), nullptr);
-    }
-}
-
-GstPadProbeReturn MediaPlayer::Impl::onSinkBuffer(GstPad*, GstPadProbeInfo*, gpointer data) {
-    (*static_cast<std::function<void()>*>(data))();
-    return GST_PAD_PROBE_OK;
-}
-
-GstBusSyncReply MediaPlayer::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer data) {
-    auto* context = static_cast<BusContext*>(data);
-    Event event;
-    event.generation = context->generation->load();
-    switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_ERROR:
-            event.type = EventType::error;
-            event.title = gst::errorText(message);
-            break;
-        case GST_MESSAGE_EOS:
-            event.type = EventType::endOfStream;
-            break;
-        case GST_MESSAGE_ASYNC_DONE:
-            event.type = EventType::prerolled;
-            if (auto starter = context->starter.lock()) {
-                starter->prerolled = true;
-                starter->poke();
-            }
-            break;
-        case GST_MESSAGE_CLOCK_LOST:
-            event.type = EventType::clockLost;
-            break;
-        case GST_MESSAGE_LATENCY:
-            event.type = EventType::latency;
-            break;
-        case GST_MESSAGE_STATE_CHANGED: {
-            GstState newState = GST_STATE_VOID_PENDING;
-            gst_message_parse_state_changed(message, nullptr, &newState, nullptr);
-            if (GST_MESSAGE_SRC(message) == GST_OBJECT(context->pipeline) &&
-                newState == GST_STATE_PLAYING) {
-                context->playingSinceMs->store(Clock::shared().monotonicMs());
-            }
-            return GST_BUS_DROP;
-        }
-        case GST_MESSAGE_REQUEST_STATE: {
-            // The sound server asks our stream to make way for another program, or lets it
-            // go on: an interruption of the audio session.
-            GstState requested = GST_STATE_VOID_PENDING;
-            gst_message_parse_request_state(message, &requested);
-            if (requested == GST_STATE_PAUSED || requested == GST_STATE_PLAYING) {
-                AudioSession::shared().soundServerRequestedCork(requested == GST_STATE_PAUSED);
-            }
-            return GST_BUS_DROP;
-        }
-        case GST_MESSAGE_TAG: {
-            GstTagList* tags = nullptr;
-            gst_message_parse_tag(message, &tags);
-            guint bitrate = 0;
-            if (gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &bitrate) ||
-                gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &bitrate)) {
-                context->intake->bitrate.store(bitrate);
-            }
-            gchar* title = nullptr;
-            const bool found = gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
-            if (found) {
-                event.type = EventType::title;
-                event.title = QString::fromUtf8(title);
-                g_free(title);
-            }
-            gst_tag_list_unref(tags);
-            if (!found) {
-                return GST_BUS_DROP;
-            }
-            break;
-        }
-        default:
-            return GST_BUS_DROP;
-    }
-    Clock::shared().postToMain([weak = context->impl, event] {
-        if (auto impl = weak.lock()) {
-            impl->handle(event);
-        }
-    });
-    return GST_BUS_DROP;
 }
 
 void MediaPlayer::Impl::attach(const std::shared_ptr<MediaPlayerItem>& newItem) {
@@ -501,51 +244,6 @@ void MediaPlayer::Impl::applyState() {
     starter->setLocked(wanted && starter->prerolled ? GST_STATE_PLAYING : GST_STATE_PAUSED);
 }
 
-void MediaPlayer::Impl::Starter::setLocked(GstState target) {
-    if (target == requested || pipeline == nullptr) {
-        return;
-    }
-    if (target == GST_STATE_PLAYING) {
-        armed = false;
-        if (firstStart) {
-            firstStart = false;
-            gst_pipeline_set_latency(GST_PIPELINE(pipeline),
-                                     GstClockTime(startLatencyMs(*intake, bufferMs)) * GST_MSECOND);
-        }
-        playingSinceMs->store(Clock::shared().monotonicMs());
-    }
-    requested = target;
-    gst_element_set_state(pipeline, target);
-}
-
-void MediaPlayer::Impl::Starter::tryStart() {
-    std::lock_guard lock(mutex);
-    if (armed && playable && prerolled && requested == GST_STATE_PAUSED) {
-        setLocked(GST_STATE_PLAYING);
-    }
-}
-
-void MediaPlayer::Impl::Starter::poke() {
-    gst_element_call_async(
-        pipeline,
-        [](GstElement*, gpointer data) {
-            (*static_cast<std::shared_ptr<Starter>*>(data))->tryStart();
-        },
-        new std::shared_ptr<Starter>(shared_from_this()),
-        [](gpointer data) { delete static_cast<std::shared_ptr<Starter>*>(data); });
-}
-
-void MediaPlayer::Impl::Starter::approve(quint64 forGeneration) {
-    {
-        std::lock_guard lock(mutex);
-        if (generation->load() != forGeneration) {
-            return;
-        }
-        playable = true;
-    }
-    poke();
-}
-
 void MediaPlayer::Impl::checkFlow() {
     if (!item || status == MediaStatus::failed) {
         return;
@@ -593,15 +291,6 @@ void MediaPlayer::Impl::setLatencyMs(qint64 ms) {
     if (playbin != nullptr) {
         gst_pipeline_set_latency(GST_PIPELINE(playbin), GstClockTime(ms) * GST_MSECOND);
     }
-}
-
-qint64 MediaPlayer::Impl::startLatencyMs(const Intake& intake, qint64 wanted) {
-    const quint64 bitrate = intake.bitrate.load();
-    // Unknown without a bit rate: then the whole duration is waited for.
-    const qint64 ahead = bitrate > 0 ? qint64(intake.bytes.load() * 8 * 1000 / bitrate) : qint64(0);
-    // The data may have come in one piece that the pace of the stream does not repeat soon: one
-    // buffer duration of what is ahead is not counted on.
-    return std::clamp(2 * wanted - ahead, std::min(kLeastLatencyMs, wanted), wanted);
 }
 
 void MediaPlayer::Impl::handle(const Event& event) {
