@@ -14,9 +14,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -121,6 +123,56 @@ TEST(SoundStreams, CarryTheProgramsNameIconAndRole) {
     all = server.pactl({"list", "sink-inputs"});
     EXPECT_TRUE(all.contains(QStringLiteral("media.name = \"Tuning noise\"")));
     EXPECT_FALSE(all.contains(QStringLiteral("audiotest"))) << all.toStdString();
+}
+
+// The most sound that a station's stream had waiting at the server while it played a few seconds
+// of a stream that starts with a burst; -1 when it never showed.
+int mostSoundAheadAtServerMs(PrivateSoundServer& server, const QString& sink) {
+    qputenv("PULSE_SERVER", server.address().toUtf8());
+    test::StreamServer streams(std::chrono::seconds(60));
+    MediaOutput output;
+    output.audioSink = sink;
+    MediaPlayer radio(output);
+    radio.replaceCurrentItem(MediaPlayerItem::itemWithAsset(
+        MediaAsset::assetWithURL(streams.url("/live.mp3?burst=65536"))));
+    radio.play();
+    static const QRegularExpression latency(QStringLiteral("Buffer Latency: (\\d+) usec"));
+    int most = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4000) {
+        for (const QString& input :
+             server.pactl({"list", "sink-inputs"}).split(QStringLiteral("Sink Input #"))) {
+            const QRegularExpressionMatch m = latency.match(input);
+            if (m.hasMatch() && !input.contains(QStringLiteral("pulsesink probe"))) {
+                most = std::max(most, m.captured(1).toInt() / 1000);
+            }
+        }
+        QTest::qWait(100);
+    }
+    qunsetenv("PULSE_SERVER");
+    return most;
+}
+
+// The station's sink keeps a large part of a second at the sound server (it is handed over in
+// portions that wake the player seldom); a sink whose description sets its own buffer keeps that.
+TEST(SoundStreams, TheStationKeepsMostOfASecondAheadAtTheServer) {
+    struct Case {
+        const char* sink;
+        int leastMs;
+        int mostMs;
+    };
+    const Case cases[] = {{"autoaudiosink", 350, 700},
+                          {"pulsesink buffer-time=150000 latency-time=10000", 50, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sink);
+        test::TempFolder folder;
+        PrivateSoundServer server(folder.path());
+        ASSERT_TRUE(server.ready()) << "no private PulseAudio server";
+        const int most = mostSoundAheadAtServerMs(server, QString::fromLatin1(c.sink));
+        EXPECT_GE(most, c.leastMs);
+        EXPECT_LE(most, c.mostMs);
+    }
 }
 
 TEST(PulseAudioSessionSource, FollowsTheSinksOfARealSoundServer) {

@@ -14,6 +14,11 @@ struct MediaOutput {
     QString audioSink = QStringLiteral("autoaudiosink");
     // How far playback runs behind the stream, as room for the network's hiccups.
     std::chrono::milliseconds bufferDuration{400};
+    // How much decoded sound the sink keeps at the sound server, and in what portions it hands it
+    // over: portions larger than the sink's own 10 ms wake the sound server's client and the
+    // streaming threads less often. A volume change is heard once what is ahead has played.
+    std::chrono::milliseconds soundServerBuffer{600};
+    std::chrono::milliseconds soundServerPortion{100};
     // Called on a streaming thread for every buffer that reaches the sink.
     std::function<void()> onBufferAtSink;
 

@@ -4,6 +4,7 @@
 #include "platform/media/GstRuntime.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayerItem.h"
+#include "platform/media/SoundServerBuffering.h"
 #include "platform/media/StreamPlugins.h"
 #include "platform/time/Clock.h"
 
@@ -71,6 +72,7 @@ bool MediaPlayer::Impl::ensurePipeline() {
         [](gpointer d, GClosure*) { delete static_cast<std::shared_ptr<Intake>*>(d); },
         GConnectFlags(0));
     gst::putWrapperDecodersLast(playbin);
+    gst::bufferAtSoundServer(playbin, output.soundServerBuffer, output.soundServerPortion);
     // The station's stream titles name it in the mixer, as players do.
     gst::labelSoundStream(playbin, "Radio", "music", false);
     GstBus* bus = gst_element_get_bus(playbin);
