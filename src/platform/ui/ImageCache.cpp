@@ -31,6 +31,15 @@ bool ImageCache::draw(QPainter& painter, const QString& name, const QRectF& targ
     return true;
 }
 
+QImage ImageCache::bitmap(const QString& name, const QRectF& target, const QSize& canvas,
+                          qreal devicePixelRatio, const QColor& tint) {
+    if (name.isEmpty() || canvas.isEmpty()) {
+        return {};
+    }
+    prepare(name, target, canvas, devicePixelRatio, tint);
+    return valid_ ? image_ : QImage();
+}
+
 bool ImageCache::drawScaled(QPainter& painter, const QString& name, const QRectF& target,
                             const QSizeF& renderSize, qreal devicePixelRatio, const QColor& tint) {
     const QRectF rendered(QPointF(0, 0), renderSize);

@@ -27,6 +27,10 @@ public:
     bool drawScaled(QPainter& painter, const QString& name, const QRectF& target,
                     const QSizeF& renderSize, qreal devicePixelRatio,
                     const QColor& tint = QColor());
+    // The bitmap draw() draws for these, rendered unless it is made already; null when there
+    // is no such image.
+    QImage bitmap(const QString& name, const QRectF& target, const QSize& canvas,
+                  qreal devicePixelRatio, const QColor& tint = QColor());
     void clear() { image_ = QImage(); }
 
 private:

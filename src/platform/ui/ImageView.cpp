@@ -1,8 +1,10 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/TurnedImageRegion.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -111,7 +113,7 @@ QRectF ImageView::imageRect(const QSizeF& viewSize, bool animated) const {
     return QRectF(whole.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
+void ImageView::paintEvent(QPaintEvent* event) {
     const bool animated = animated_ && !animated_->images.isEmpty();
     if ((!animated && imageName_.isEmpty()) || alpha_ <= 0) {
         return;
@@ -121,6 +123,7 @@ void ImageView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF target = imageRect(size(), animated);
+    const QTransform unturned = painter.worldTransform();
     if (rotation_ != 0) {
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
@@ -137,7 +140,36 @@ void ImageView::paintEvent(QPaintEvent*) {
         cache_.drawScaled(painter, imageName_, target, renderSize, devicePixelRatioF(), tintColor_);
         return;
     }
+    if (rotation_ != 0 && drawTurnedBitmap(painter, unturned, event->region())) {
+        return;
+    }
     cache_.draw(painter, imageName_, target, size(), devicePixelRatioF(), tintColor_);
+}
+
+// Qt's raster engine hands a drawing of more than about a hundred spans to its thread pool in
+// pieces and waits for them; the wake-ups cost more than the turned bitmap's pixels. Drawn a
+// few rows at a time, each piece stays on this thread, and the transparent texels outside the
+// ring are not read at all.
+bool ImageView::drawTurnedBitmap(QPainter& painter, const QTransform& unturned,
+                                 const QRegion& exposed) {
+    const QImage bitmap = cache_.bitmap(imageName_, imageRect(size(), false), size(),
+                                        devicePixelRatioF(), tintColor_);
+    if (bitmap.isNull()) {
+        return false;
+    }
+    if (turnRegionBitmap_ != bitmap.cacheKey()) {
+        turnRegion_ = TurnedImageRegion::of(bitmap, size());
+        turnRegionBitmap_ = bitmap.cacheKey();
+    }
+    const QTransform turn = painter.worldTransform();
+    for (const QRect& band : turnRegion_& exposed) {
+        // The clip goes on unturned, so that each band stays a plain rectangle.
+        painter.setWorldTransform(unturned);
+        painter.setClipRect(band);
+        painter.setWorldTransform(turn);
+        painter.drawImage(QPointF(0, 0), bitmap);
+    }
+    return true;
 }
 
 }  // namespace vellaro

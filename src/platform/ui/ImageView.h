@@ -7,6 +7,7 @@
 #include "platform/ui/ResizeScaled.h"
 
 #include <QColor>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -59,6 +60,9 @@ protected:
 
 private:
     void showNextFrame();
+    // Draws the named image's bitmap turned, band by band through the ring it sweeps; false
+    // when the image is not drawn from a bitmap at the view's own size.
+    bool drawTurnedBitmap(QPainter& painter, const QTransform& unturned, const QRegion& exposed);
     // Where the image goes in a view of this size.
     QRectF imageRect(const QSizeF& viewSize, bool animated) const;
 
@@ -73,6 +77,9 @@ private:
     quint64 rotationGeneration_ = 0;
     QSize restingSize_;
     ImageCache cache_;
+    // The ring the cached bitmap sweeps as it turns, and the bitmap it was found for.
+    QRegion turnRegion_;
+    qint64 turnRegionBitmap_ = 0;
 };
 
 }  // namespace vellaro
