@@ -95,5 +95,50 @@ TEST(ScreenFrameTimerTest, CallbackMayDestroyItsOwnTimer) {
     EXPECT_EQ(timer, nullptr);
 }
 
+// Views animated by timers started together are painted in one frame: each tick of the
+// second timer runs in the same pass of the loop as the first's, before any posted event
+// (a paint request is one).
+TEST(ScreenFrameTimerTest, TimersStartedTogetherTickInOnePassOfTheLoop) {
+    constexpr int kRounds = 12;
+    int firstTicks = 0;
+    int secondTicks = 0;
+    int together = 0;
+    bool loopTurned = true;
+    QObject context;
+    auto first = std::make_unique<ScreenFrameTimer>([&] {
+        ++firstTicks;
+        loopTurned = false;
+        QMetaObject::invokeMethod(
+            &context, [&] { loopTurned = true; }, Qt::QueuedConnection);
+    });
+    // Made a little later, as a second label is after the first has laid out its text.
+    QElapsedTimer apart;
+    apart.start();
+    while (apart.nsecsElapsed() < 600'000) {
+    }
+    auto second = std::make_unique<ScreenFrameTimer>([&] {
+        ++secondTicks;
+        together += loopTurned ? 0 : 1;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (secondTicks < kRounds && waited.elapsed() < 10000) {
+        QTest::qWait(5);
+    }
+    ASSERT_GE(secondTicks, kRounds);
+    EXPECT_EQ(together, secondTicks);
+    EXPECT_EQ(firstTicks, secondTicks);
+
+    // Paused, one stays out of the pass; resumed, it ticks again.
+    second->setPaused(true);
+    const int pausedAt = secondTicks;
+    QTest::qWait(100);
+    EXPECT_EQ(secondTicks, pausedAt);
+    EXPECT_GT(firstTicks, pausedAt);
+    second->setPaused(false);
+    QTest::qWait(100);
+    EXPECT_GT(secondTicks, pausedAt);
+}
+
 }  // namespace
 }  // namespace vellaro

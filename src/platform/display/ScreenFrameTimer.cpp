@@ -1,8 +1,9 @@
 #include "platform/display/ScreenFrameTimer.h"
 
+#include "platform/display/FrameTicker.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@
 namespace vellaro {
 
 ScreenFrameTimer::ScreenFrameTimer(Callback callback, QScreen* screen)
-    : callback_(std::move(callback)), timer_(new QTimer) {
+    : callback_(std::move(callback)) {
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
@@ -18,18 +19,13 @@ ScreenFrameTimer::ScreenFrameTimer(Callback callback, QScreen* screen)
     if (rate >= 1.0 && std::isfinite(rate)) {
         refreshInterval_ = 1.0 / rate;
     }
-    timer_->setSingleShot(true);
-    timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_, &QTimer::timeout, [this] { fire(); });
-    clock_.start();
-    nextDeadline_ = tickInterval();
-    scheduleNext();
+    FrameTicker& ticker = FrameTicker::shared();
+    nextDeadline_ = ticker.now() + tickInterval();
+    ticker.add(this);
 }
 
 ScreenFrameTimer::~ScreenFrameTimer() {
-    timer_->stop();
-    timer_->disconnect();
-    timer_->deleteLater();
+    FrameTicker::shared().remove(this);
 }
 
 double ScreenFrameTimer::tickInterval() const {
@@ -49,29 +45,20 @@ void ScreenFrameTimer::setPaused(bool paused) {
         return;
     }
     paused_ = paused;
-    if (paused_) {
-        timer_->stop();
-        return;
+    FrameTicker& ticker = FrameTicker::shared();
+    if (!paused_) {
+        nextDeadline_ = ticker.now() + tickInterval();
     }
-    nextDeadline_ = clock_.nsecsElapsed() / 1e9 + tickInterval();
-    scheduleNext();
+    ticker.schedule();
 }
 
-void ScreenFrameTimer::scheduleNext() {
-    const double now = clock_.nsecsElapsed() / 1e9;
-    const double waitMs = std::max(0.0, (nextDeadline_ - now) * 1000.0);
-    timer_->start(static_cast<int>(std::ceil(waitMs)));
-}
-
-void ScreenFrameTimer::fire() {
-    const double now = clock_.nsecsElapsed() / 1e9;
+void ScreenFrameTimer::tick(double now) {
     const double interval = tickInterval();
     nextDeadline_ += interval;
     // After a stall, skip the missed ticks instead of firing a burst.
     if (nextDeadline_ < now) {
         nextDeadline_ = now + interval;
     }
-    scheduleNext();
     // Last, on a copy: the callback may destroy this timer.
     const Callback callback = callback_;
     callback();

@@ -2,16 +2,17 @@
 
 #include "platform/display/FrameTimer.h"
 
-#include <QElapsedTimer>
+#include <QtGlobal>
 
 class QScreen;
-class QTimer;
 
 namespace vellaro {
 
 // A frame timer on the main loop at the refresh rate of a screen. Ticks are scheduled against
 // a steady deadline, so a 60 Hz screen gets 60 ticks a second rather than whole milliseconds.
-// The callback may destroy the timer.
+// All screen frame timers share one main-loop timer: timers due at the same moment tick in one
+// pass of the loop, so the views they animate are painted in one frame. The callback may
+// destroy the timer.
 class ScreenFrameTimer final : public FrameTimer {
 public:
     explicit ScreenFrameTimer(Callback callback, QScreen* screen = nullptr);
@@ -26,17 +27,17 @@ public:
     // Seconds between two ticks (a whole number of refreshes).
     double tickInterval() const;
 
-private:
-    void scheduleNext();
-    void fire();
+    // Seconds on the shared clock when the timer ticks next.
+    double nextDeadline() const { return nextDeadline_; }
+    // Runs the tick that is due at the shared clock's time now.
+    void tick(double now);
 
+private:
     Callback callback_;
     double refreshInterval_ = 1.0 / 60.0;
     int preferredFramesPerSecond_ = 0;
     bool paused_ = false;
-    QTimer* timer_;  // deleted later, as it may be inside its own signal
-    QElapsedTimer clock_;
-    double nextDeadline_ = 0;  // seconds on clock_
+    double nextDeadline_ = 0;  // seconds on the shared clock
 };
 
 }  // namespace vellaro

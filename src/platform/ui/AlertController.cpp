@@ -3,6 +3,7 @@
 #include "platform/fonts/Fonts.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/WrappedLabel.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -191,22 +192,20 @@ QWidget* AlertController::loadView() {
         textLayout->setContentsMargins(0, 0, 0, 0);
         textLayout->setSpacing(6);
         if (!title_.isEmpty()) {
-            auto* label = new QLabel(title_);
+            auto* label = new WrappedLabel(title_);
             label->setObjectName(QStringLiteral("alertTitle"));
             label->setFont(Fonts::named(QStringLiteral("Dosis-Bold"), sheet ? 15 : 18));
             label->setStyleSheet(QStringLiteral("color: #272725; padding: 0 16px;"));
             label->setAlignment(Qt::AlignCenter);
-            label->setWordWrap(true);
             label->setAutoFillBackground(false);
             textLayout->addWidget(label);
         }
         if (!message_.isEmpty()) {
-            auto* label = new QLabel(message_);
+            auto* label = new WrappedLabel(message_);
             label->setObjectName(QStringLiteral("alertMessage"));
             label->setFont(Fonts::named(QStringLiteral("Dosis-Medium"), 14));
             label->setStyleSheet(QStringLiteral("color: #4a4740; padding: 0 16px;"));
             label->setAlignment(Qt::AlignCenter);
-            label->setWordWrap(true);
             label->setAutoFillBackground(false);
             textLayout->addWidget(label);
         }
