@@ -8,6 +8,7 @@
 #include "catalogue/DataShared.h"
 #include "platform/bundle/ResourceBundle.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/display/FrameAnimationDriver.h"
 #include "platform/locale/LocaleRegion.h"
 #include "platform/media/GstRuntime.h"
 #include "platform/time/Clock.h"
@@ -118,6 +119,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     vellaro::WorkerThreads::limitPaintingHelpers();
+    vellaro::FrameAnimationDriver::installForApplication();
     QApplication::setApplicationName(QStringLiteral("vellaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vellaro"));
     QApplication::setApplicationVersion(vellaro::ProgramOptions::version());

@@ -1,6 +1,8 @@
+#include "platform/display/FrameAnimationDriver.h"
 #include "platform/display/FrameTimerSource.h"
 #include "platform/display/ManualFrameTimerSource.h"
 #include "platform/display/ScreenFrameTimer.h"
+#include "platform/time/SystemClock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QVariantAnimation>
 
+#include <functional>
 #include <memory>
 
 namespace vellaro {
@@ -138,6 +142,67 @@ TEST(ScreenFrameTimerTest, TimersStartedTogetherTickInOnePassOfTheLoop) {
     second->setPaused(false);
     QTest::qWait(100);
     EXPECT_GT(secondTicks, pausedAt);
+}
+
+
+// Whatever animates a view joins the frames already running, whenever it starts: a frame
+// timer started half a frame later, one resumed after a pause, the clock's frame callbacks
+// (the launch screen's spins and entrances) and Qt's own animations through the driver all
+// tick in the passes of the loop where the first timer ticks.
+TEST(ScreenFrameTimerTest, EverythingThatAnimatesTicksInTheFramesOfTheFirstTimer) {
+    FrameAnimationDriver driver;
+    driver.install();
+    SystemClock clock;
+    int firstTicks = 0;
+    bool loopTurned = true;
+    QObject context;
+    auto first = std::make_unique<ScreenFrameTimer>([&] {
+        ++firstTicks;
+        loopTurned = false;
+        QMetaObject::invokeMethod(
+            &context, [&] { loopTurned = true; }, Qt::QueuedConnection);
+    });
+    QTest::qWait(40);
+
+    struct Joiner {
+        const char* name;
+        int ticks = 0;
+        int apart = 0;  // ticks in a pass of their own
+    };
+    std::vector<Joiner> joiners = {{"timer started later"}, {"resumed timer"},
+                                   {"clock frames"}, {"Qt animation"}};
+    auto count = [&](Joiner& joiner) {
+        ++joiner.ticks;
+        joiner.apart += loopTurned ? 1 : 0;
+    };
+    QTest::qWait(7);
+    auto later = std::make_unique<ScreenFrameTimer>([&] { count(joiners[0]); });
+    auto resumed = std::make_unique<ScreenFrameTimer>([&] { count(joiners[1]); });
+    resumed->setPaused(true);
+    QTest::qWait(23);
+    resumed->setPaused(false);
+    TimerPtr frames = clock.everyFrame([&] { count(joiners[2]); });
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    animation.setDuration(400);
+    QObject::connect(&animation, &QVariantAnimation::valueChanged,
+                     [&] { count(joiners[3]); });
+    animation.start();
+
+    QTest::qWait(300);
+    EXPECT_GT(firstTicks, 20);
+    for (const Joiner& joiner : joiners) {
+        EXPECT_GE(joiner.ticks, 10) << joiner.name;
+        EXPECT_EQ(joiner.apart, 0) << joiner.name;
+    }
+
+    // With no Qt animation running, the driver's timer does not keep the loop waking.
+    QTest::qWait(200);
+    const int animationTicks = joiners[3].ticks;
+    QTest::qWait(100);
+    EXPECT_EQ(joiners[3].ticks, animationTicks);
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
 }
 
 }  // namespace

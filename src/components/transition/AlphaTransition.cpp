@@ -58,7 +58,7 @@ void AlphaTransition::animateTransition(
     startMs_ = clock_.monotonicMs();
     // The transition keeps itself alive until its end.
     auto self = shared_from_this();
-    frames_ = clock_.repeating(std::chrono::milliseconds(kFrameMs), [this] { frame(); });
+    frames_ = clock_.everyFrame([this] { frame(); });
     end_ = clock_.singleShot(std::chrono::milliseconds(std::llround(seconds * 1000)),
                              [self] { self->finish(); });
 }

@@ -18,8 +18,6 @@ class AlphaTransition : public ViewControllerAnimatedTransitioning,
 public:
     enum class Style { presentation = 0, dismissal = 1 };
 
-    static constexpr int kFrameMs = 16;
-
     explicit AlphaTransition(Style style, Clock& clock = Clock::shared());
     AlphaTransition() = delete;
 

@@ -157,7 +157,7 @@ void EntranceAnimation::animate(const QList<QWidget*>& views, const Parameters& 
     const auto totalMs = static_cast<qint64>(
         std::llround(totalSeconds(static_cast<int>(views.size()), parameters) * 1000.0));
     Entrance* raw = entrance.get();
-    entrance->frames = clock.repeating(std::chrono::milliseconds(kFrameMs), [raw] {
+    entrance->frames = clock.everyFrame([raw] {
         if (!raw->finished) {
             raw->frame();
         }

@@ -25,8 +25,6 @@ public:
         double duration = 0.3;  // seconds each view takes
     };
 
-    static constexpr int kFrameMs = 16;
-
     static void animate(const QList<QWidget*>& views, const Parameters& parameters,
                         std::function<void()> completion = {}, Clock& clock = Clock::shared());
 

@@ -65,7 +65,7 @@ void SpinAnimation::spin(ImageView* view, const Parameters& parameters, Clock& c
     const auto endMs = static_cast<qint64>(
         std::llround((parameters.beginDelay + std::max(0.0, parameters.duration)) * 1000.0));
     Spin* raw = spin.get();
-    spin->frames = clock.repeating(std::chrono::milliseconds(kFrameMs), [raw] { raw->frame(); });
+    spin->frames = clock.everyFrame([raw] { raw->frame(); });
     const std::weak_ptr<Spin> weak = spin;
     spin->end = clock.singleShot(std::chrono::milliseconds(endMs), [weak] {
         if (const auto self = weak.lock()) {

@@ -17,8 +17,6 @@ public:
         double beginDelay = 0.0;  // seconds from now
     };
 
-    static constexpr int kFrameMs = 16;
-
     static void spin(ImageView* view, const Parameters& parameters, Clock& clock = Clock::shared());
 };
 

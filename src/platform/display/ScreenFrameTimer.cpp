@@ -20,7 +20,7 @@ ScreenFrameTimer::ScreenFrameTimer(Callback callback, QScreen* screen)
         refreshInterval_ = 1.0 / rate;
     }
     FrameTicker& ticker = FrameTicker::shared();
-    nextDeadline_ = ticker.now() + tickInterval();
+    nextDeadline_ = firstDeadlineAfter(ticker.now());
     ticker.add(this);
 }
 
@@ -36,6 +36,17 @@ double ScreenFrameTimer::tickInterval() const {
     return refreshInterval_ * std::max(1.0, refreshes);
 }
 
+double ScreenFrameTimer::firstDeadlineAfter(double time) const {
+    // Refreshes fall on whole multiples of the refresh interval of the shared clock, as a
+    // display's do: the timers of a screen tick at the same moments, whenever each started.
+    const double refreshes = std::floor((time + tickInterval()) / refreshInterval_ + 1e-6);
+    double deadline = refreshes * refreshInterval_;
+    if (deadline <= time) {
+        deadline += refreshInterval_;
+    }
+    return deadline;
+}
+
 void ScreenFrameTimer::setPreferredFramesPerSecond(int framesPerSecond) {
     preferredFramesPerSecond_ = std::max(0, framesPerSecond);
 }
@@ -47,7 +58,7 @@ void ScreenFrameTimer::setPaused(bool paused) {
     paused_ = paused;
     FrameTicker& ticker = FrameTicker::shared();
     if (!paused_) {
-        nextDeadline_ = ticker.now() + tickInterval();
+        nextDeadline_ = firstDeadlineAfter(ticker.now());
     }
     ticker.schedule();
 }
@@ -57,7 +68,7 @@ void ScreenFrameTimer::tick(double now) {
     nextDeadline_ += interval;
     // After a stall, skip the missed ticks instead of firing a burst.
     if (nextDeadline_ < now) {
-        nextDeadline_ = now + interval;
+        nextDeadline_ = firstDeadlineAfter(now);
     }
     // Last, on a copy: the callback may destroy this timer.
     const Callback callback = callback_;

@@ -10,8 +10,9 @@ namespace vellaro {
 
 // A frame timer on the main loop at the refresh rate of a screen. Ticks are scheduled against
 // a steady deadline, so a 60 Hz screen gets 60 ticks a second rather than whole milliseconds.
-// All screen frame timers share one main-loop timer: timers due at the same moment tick in one
-// pass of the loop, so the views they animate are painted in one frame. The callback may
+// The deadlines of every timer of a screen fall on the same refreshes of one shared clock, and
+// all screen frame timers share one main-loop timer: timers tick in one pass of the loop, so the
+// views they animate are painted in one frame, whenever each timer started. The callback may
 // destroy the timer.
 class ScreenFrameTimer final : public FrameTimer {
 public:
@@ -33,6 +34,9 @@ public:
     void tick(double now);
 
 private:
+    // The refresh a timer started at time ticks on first: the last within a tick interval.
+    double firstDeadlineAfter(double time) const;
+
     Callback callback_;
     double refreshInterval_ = 1.0 / 60.0;
     int preferredFramesPerSecond_ = 0;

@@ -32,6 +32,9 @@ public:
 
     virtual TimerPtr singleShot(std::chrono::milliseconds delay, Callback callback) = 0;
     virtual TimerPtr repeating(std::chrono::milliseconds interval, Callback callback) = 0;
+    // Runs the callback once a frame for an animation: on the display's refreshes, with the
+    // screen frame timers, on the system clock; every 16 ms on a clock that knows no display.
+    virtual TimerPtr everyFrame(Callback callback);
     // Runs the callback later on the main thread; safe to call from any thread.
     virtual void postToMain(Callback callback) = 0;
 

@@ -1,5 +1,7 @@
 #include "platform/time/SystemClock.h"
 
+#include "platform/display/ScreenFrameTimer.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -30,6 +32,18 @@ private:
     QTimer* timer_;
 };
 
+class FrameTimerHandle final : public Timer {
+public:
+    explicit FrameTimerHandle(Clock::Callback callback)
+        : timer_(std::make_unique<ScreenFrameTimer>(std::move(callback))) {}
+
+    void cancel() override { timer_->setPaused(true); }
+    bool isActive() const override { return !timer_->isPaused(); }
+
+private:
+    std::unique_ptr<ScreenFrameTimer> timer_;
+};
+
 std::atomic<Clock*>& installedClock() {
     static std::atomic<Clock*> clock{nullptr};
     return clock;
@@ -58,12 +72,20 @@ TimerPtr SystemClock::repeating(std::chrono::milliseconds interval, Callback cal
     return std::make_unique<QtTimer>(interval, true, std::move(callback));
 }
 
+TimerPtr SystemClock::everyFrame(Callback callback) {
+    return std::make_unique<FrameTimerHandle>(std::move(callback));
+}
+
 void SystemClock::postToMain(Callback callback) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
         return;
     }
     QMetaObject::invokeMethod(app, std::move(callback), Qt::QueuedConnection);
+}
+
+TimerPtr Clock::everyFrame(Callback callback) {
+    return repeating(std::chrono::milliseconds(16), std::move(callback));
 }
 
 Clock& Clock::shared() {

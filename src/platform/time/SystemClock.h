@@ -11,6 +11,7 @@ public:
     qint64 monotonicMs() const override;
     TimerPtr singleShot(std::chrono::milliseconds delay, Callback callback) override;
     TimerPtr repeating(std::chrono::milliseconds interval, Callback callback) override;
+    TimerPtr everyFrame(Callback callback) override;
     void postToMain(Callback callback) override;
 };
 
