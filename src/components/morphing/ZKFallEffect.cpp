@@ -3,7 +3,6 @@
 #include "components/morphing/ZKEasing.h"
 #include "components/morphing/ZKMorphingLabel.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -53,13 +52,14 @@ ZKFallEffect::Pose ZKFallEffect::pose(const ZKCharacterLimbo& limbo, qreal fontS
     return pose;
 }
 
-bool ZKFallEffect::draw(QPainter& painter, const ZKCharacterLimbo& limbo, const QFont& font,
-                        const QColor& textColor, qreal fontSize) {
+bool ZKFallEffect::draw(QPainter& painter, const ZKCharacterLimbo& limbo,
+                        ZKMorphingLabel& label) {
     if (!(limbo.drawingProgress > 0)) {
         return false;
     }
+    const qreal fontSize = label.fontSize();
     const Pose p = pose(limbo, fontSize);
-    QColor color = textColor;
+    QColor color = label.textColor();
     if (limbo.drawingProgress > 0.5) {
         color.setAlphaF(static_cast<float>(p.alpha));
     }
@@ -67,11 +67,10 @@ bool ZKFallEffect::draw(QPainter& painter, const ZKCharacterLimbo& limbo, const 
     painter.save();
     painter.translate(p.pivot);
     painter.rotate(p.angle);
-    painter.setFont(font);
     painter.setPen(color);
-    const QFontMetricsF metrics(font, painter.device());
-    painter.drawText(QPointF(-r.width() * 0.5, fontSize / 6.0 - r.height() + metrics.ascent()),
-                     limbo.character);
+    label.drawCharacterText(painter, limbo.size, painter.device(),
+                            QPointF(-r.width() * 0.5, fontSize / 6.0 - r.height()),
+                            limbo.character);
     painter.restore();
     return true;
 }
@@ -94,8 +93,7 @@ void ZKFallEffect::load(ZKMorphingLabel& label) {
         };
     label.drawingClosures()[ZKMorphingLabel::closureKey(effect, ZKMorphingPhases::draw)] =
         [self](QPainter& painter, const ZKCharacterLimbo& limbo) {
-            return draw(painter, limbo, self->fontAtSize(limbo.size), self->textColor(),
-                        self->fontSize());
+            return draw(painter, limbo, *self);
         };
 }
 

@@ -2,8 +2,6 @@
 
 #include "components/morphing/ZKCharacterLimbo.h"
 
-#include <QColor>
-#include <QFont>
 
 class QPainter;
 
@@ -32,8 +30,7 @@ public:
     };
     static Pose pose(const ZKCharacterLimbo& limbo, qreal fontSize);
     // False when the limbo is not falling (drawn the default way).
-    static bool draw(QPainter& painter, const ZKCharacterLimbo& limbo, const QFont& font,
-                     const QColor& textColor, qreal fontSize);
+    static bool draw(QPainter& painter, const ZKCharacterLimbo& limbo, ZKMorphingLabel& label);
 };
 
 }  // namespace vellaro

@@ -150,8 +150,22 @@ QFont ZKMorphingLabel::fontAtSize(qreal size) const {
     return sized;
 }
 
+void ZKMorphingLabel::drawCharacterText(QPainter& painter, qreal size,
+                                        const QPaintDevice* metricsDevice,
+                                        const QPointF& topLeft, const QString& character) {
+    const qreal pointSize = size > 0 && std::isfinite(size) ? size * fontScale_ : 0.0;
+    if (characterPainter_.draw(painter, pointSize, metricsDevice, topLeft, character)) {
+        return;
+    }
+    const QFont sized = fontAtSize(size);
+    painter.setFont(sized);
+    const QFontMetricsF metrics(sized, metricsDevice);
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), character);
+}
+
 void ZKMorphingLabel::setNeedsLayout() {
     const QFont& labelFont = font();
+    characterPainter_.setFont(labelFont);
     const qreal dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
     fontScale_ = 72.0 / dpi;
     fontSize_ =
@@ -355,17 +369,16 @@ void ZKMorphingLabel::drawPlainText(QPainter& painter, const QRectF& rect) {
 void ZKMorphingLabel::drawCharacter(QPainter& painter, const ZKCharacterLimbo& limbo) {
     QColor color = textColor_;
     color.setAlphaF(static_cast<float>(unitInterval(limbo.alpha)));
-    QFont characterFont = fontAtSize(limbo.size);
-    if (textAttributes_.has_value()) {
-        if (textAttributes_->foregroundColor.has_value()) {
-            color = *textAttributes_->foregroundColor;
-        }
-        if (textAttributes_->font.has_value()) {
-            characterFont = *textAttributes_->font;
-        }
+    if (textAttributes_.has_value() && textAttributes_->foregroundColor.has_value()) {
+        color = *textAttributes_->foregroundColor;
     }
-    painter.setFont(characterFont);
     painter.setPen(color);
+    if (!textAttributes_.has_value() || !textAttributes_->font.has_value()) {
+        drawCharacterText(painter, limbo.size, this, limbo.rect.topLeft(), limbo.character);
+        return;
+    }
+    const QFont& characterFont = *textAttributes_->font;
+    painter.setFont(characterFont);
     const QFontMetricsF metrics(characterFont, this);
     painter.drawText(QPointF(limbo.rect.x(), limbo.rect.y() + metrics.ascent()), limbo.character);
 }

@@ -2,6 +2,7 @@
 
 #include "components/morphing/ZKCharacterDiffResult.h"
 #include "components/morphing/ZKCharacterLimbo.h"
+#include "components/morphing/ZKCharacterPainter.h"
 #include "components/morphing/ZKMorphingEffect.h"
 #include "components/morphing/ZKMorphingPhases.h"
 #include "components/morphing/ZKRandom.h"
@@ -82,6 +83,10 @@ public:
     // a size of 0 or less gives the label's font unchanged.
     qreal fontSize() const { return fontSize_; }
     QFont fontAtSize(qreal size) const;
+    // Draws a character with the painter's pen in fontAtSize(size), its baseline the font's
+    // ascent (measured on metricsDevice) below topLeft.
+    void drawCharacterText(QPainter& painter, qreal size, const QPaintDevice* metricsDevice,
+                           const QPointF& topLeft, const QString& character);
 
     // Closure dictionaries, filled by the effects.
     QHash<QString, ZKMorphingStartClosure>& startClosures() { return startClosures_; }
@@ -188,6 +193,7 @@ private:
     Qt::Alignment textAlignment_ = Qt::AlignLeft;
     qreal fontSize_ = 0;
     qreal fontScale_ = 1;  // point size per pixel of the label's font
+    ZKCharacterPainter characterPainter_;
     ZKRandom random_;
 };
 
