@@ -1,8 +1,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
-#include "platform/ui/WorkerThreads.h"
 
-#include "support/Eventually.h"
+#include "support/HeldPaintingPool.h"
 #include "support/ImageMeasures.h"
 #include "support/TestEnvironment.h"
 
@@ -12,10 +11,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPalette>
-#include <QThread>
-#include <QThreadPool>
 
-#include <atomic>
 #include <memory>
 #include <numbers>
 
@@ -73,20 +69,6 @@ protected:
     }
 };
 
-int differingPixels(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int column = 0; column < x.width(); ++column) {
-            count += p[column] != q[column] ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 // Drawn a band at a time, the turned ring is the ring drawn turned in one piece but for
 // rounding at a few scattered pixels.
 TEST_F(TurnedImageView, TurnedRingLooksLikeTheRingDrawnTurnedInOnePiece) {
@@ -97,7 +79,7 @@ TEST_F(TurnedImageView, TurnedRingLooksLikeTheRingDrawnTurnedInOnePiece) {
         const QImage expected = reference(degrees);
         ASSERT_EQ(turned.size(), expected.size());
         EXPECT_LT(test::worstChannelDifference(turned, expected), 40);
-        EXPECT_LT(differingPixels(turned, expected), frame.width() * frame.height() / 200);
+        EXPECT_LT(test::differingPixels(turned, expected), frame.width() * frame.height() / 200);
     }
 }
 
@@ -105,31 +87,16 @@ TEST_F(TurnedImageView, TurnedRingLooksLikeTheRingDrawnTurnedInOnePiece) {
 // drawn in pieces small enough to stay on the painting thread, so a busy pool does not hold
 // the frame up.
 TEST_F(TurnedImageView, TurnedRingPaintsWithoutThePaintingHelpers) {
-    WorkerThreads::limitPaintingHelpers();
     view->setRotation(0.7);
     shown();  // renders the bitmap
-    std::atomic<bool> started{false};
-    std::atomic<bool> release{false};
-    constexpr int kHoldMs = 6000;
-    QThreadPool::globalInstance()->start([&] {
-        started = true;
-        QElapsedTimer held;
-        held.start();
-        while (!release && held.elapsed() < kHoldMs) {
-            QThread::msleep(1);
-        }
-    });
-    ASSERT_EVENTUALLY(started.load());
+    const test::HeldPaintingPool held;
     QElapsedTimer painting;
     painting.start();
     for (const double radians : {0.9, 2.4, 4.1}) {
         view->setRotation(radians);
         shown();
     }
-    const qint64 paintMs = painting.elapsed();
-    release = true;
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_LT(paintMs, kHoldMs / 2);
+    EXPECT_LT(painting.elapsed(), test::HeldPaintingPool::kHoldMs / 2);
 }
 
 }  // namespace

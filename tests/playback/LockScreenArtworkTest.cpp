@@ -1,5 +1,6 @@
 #include "platform/bundle/ResourceBundle.h"
 #include "playback/LockScreenArtwork.h"
+#include "support/ImageMeasures.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -117,24 +118,6 @@ std::optional<QByteArray> writtenPng(const QString& frequency, qint64 radioType)
     return buffer.data();
 }
 
-// How many pixels differ, as ARGB words.
-int differingPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return -1;
-    }
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int column = 0; column < x.width(); ++column) {
-            differing += p[column] != q[column] ? 1 : 0;
-        }
-    }
-    return differing;
-}
-
 bool crossesABandEdge(const QRectF& rect) {
     const int firstBand = static_cast<int>(rect.top()) / LockScreenArtwork::kBandRows;
     const int lastBand = static_cast<int>(rect.bottom()) / LockScreenArtwork::kBandRows;
@@ -163,7 +146,7 @@ TEST(LockScreenArtwork, ThePngWrittenInBandsHasTheDrawnPixels) {
         const QImage written = QImage::fromData(*png, "PNG");
         const QImage drawn = LockScreenArtwork::draw(c.frequency, c.radioType);
         ASSERT_EQ(written.size(), QSize(1024, 1024)) << c.station;
-        EXPECT_EQ(differingPixels(written, drawn), 0) << c.station;
+        EXPECT_EQ(test::differingPixels(written, drawn), 0) << c.station;
 
         // About as small as Qt's own writer makes it at the quality used before.
         QBuffer qtPng;
@@ -224,7 +207,7 @@ TEST(LockScreenArtwork, ThePngFollowsDrawWhateverTheBackground) {
         const QImage written = QImage::fromData(*png, "PNG");
         const QImage drawn = LockScreenArtwork::draw(QStringLiteral("98.1"), 0);
         ASSERT_EQ(written.size(), QSize(1024, 1024)) << c.background;
-        EXPECT_EQ(differingPixels(written, drawn), 0) << c.background;
+        EXPECT_EQ(test::differingPixels(written, drawn), 0) << c.background;
     }
 }
 

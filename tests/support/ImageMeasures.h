@@ -13,5 +13,8 @@ double amberShare(const QImage& image, const QRect& area);
 int worstChannelDifference(const QImage& a, const QImage& b);
 // The mean difference of the colour channels of two images of the same size, 0-255.
 double meanChannelDifference(const QImage& a, const QImage& b);
+// How many pixels of two images differ, compared as premultiplied ARGB words; -1 when their
+// sizes differ.
+int differingPixels(const QImage& a, const QImage& b);
 
 }  // namespace vellaro::test

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Images.h"
 #include "platform/ui/RenderedImageStore.h"
+#include "platform/ui/RowBands.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -12,6 +13,11 @@ namespace {
 
 // Smaller bitmaps are rendered in about the time it takes to open a file.
 constexpr qint64 kSmallestKeptPixels = 128 * 128;
+
+// The pixels a drawing within bounds can touch, with a margin for antialiased edges.
+QRegion reach(const QRectF& bounds) {
+    return bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
 
 }  // namespace
 
@@ -27,7 +33,8 @@ bool ImageCache::draw(QPainter& painter, const QString& name, const QRectF& targ
     if (!valid_) {
         return false;
     }
-    painter.drawImage(QPointF(0, 0), image_);
+    RowBands::paint(painter, reach(QRectF(QPointF(0, 0), image_.deviceIndependentSize())),
+                    [&] { painter.drawImage(QPointF(0, 0), image_); });
     return true;
 }
 
@@ -51,8 +58,8 @@ bool ImageCache::drawScaled(QPainter& painter, const QString& name, const QRectF
     if (!valid_) {
         return false;
     }
-    painter.drawImage(target, image_,
-                      QRectF(QPointF(0, 0), renderSize * image_.devicePixelRatio()));
+    const QRectF source(QPointF(0, 0), renderSize * image_.devicePixelRatio());
+    RowBands::paint(painter, reach(target), [&] { painter.drawImage(target, image_, source); });
     return true;
 }
 

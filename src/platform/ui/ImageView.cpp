@@ -1,6 +1,7 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/ui/Images.h"
+#include "platform/ui/RowBands.h"
 #include "platform/ui/TurnedImageRegion.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -146,10 +147,8 @@ void ImageView::paintEvent(QPaintEvent* event) {
     cache_.draw(painter, imageName_, target, size(), devicePixelRatioF(), tintColor_);
 }
 
-// Qt's raster engine hands a drawing of more than about a hundred spans to its thread pool in
-// pieces and waits for them; the wake-ups cost more than the turned bitmap's pixels. Drawn a
-// few rows at a time, each piece stays on this thread, and the transparent texels outside the
-// ring are not read at all.
+// Only the ring the bitmap sweeps is drawn, a band of rows at a time (RowBands), so that the
+// transparent texels outside it are not read at all.
 bool ImageView::drawTurnedBitmap(QPainter& painter, const QTransform& unturned,
                                  const QRegion& exposed) {
     const QImage bitmap = cache_.bitmap(imageName_, imageRect(size(), false), size(),
@@ -161,14 +160,9 @@ bool ImageView::drawTurnedBitmap(QPainter& painter, const QTransform& unturned,
         turnRegion_ = TurnedImageRegion::of(bitmap, size());
         turnRegionBitmap_ = bitmap.cacheKey();
     }
-    const QTransform turn = painter.worldTransform();
-    for (const QRect& band : turnRegion_& exposed) {
-        // The clip goes on unturned, so that each band stays a plain rectangle.
-        painter.setWorldTransform(unturned);
-        painter.setClipRect(band);
-        painter.setWorldTransform(turn);
-        painter.drawImage(QPointF(0, 0), bitmap);
-    }
+    // The bands are cut unturned, so that each stays a plain rectangle.
+    RowBands::paint(painter, turnRegion_ & exposed, unturned,
+                    [&] { painter.drawImage(QPointF(0, 0), bitmap); });
     return true;
 }
 
