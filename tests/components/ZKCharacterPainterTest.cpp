@@ -96,12 +96,12 @@ std::vector<LabelFont> labelFonts() {
     };
 }
 
-// A font, and the device pixel ratio of the canvas.
-class ZKCharacterPainterPixelTest
-    : public ::testing::TestWithParam<std::tuple<LabelFont, qreal>> {
+// A font and the device pixel ratio of the canvas come first in the parameters.
+template <typename Parameters>
+class PixelComparison : public ::testing::TestWithParam<Parameters> {
 protected:
-    ZKCharacterPainterPixelTest() : label(std::make_unique<ZKMorphingLabel>(nullptr, &frames)) {
-        label->setFont(std::get<0>(GetParam()).font);
+    PixelComparison() : label(std::make_unique<ZKMorphingLabel>(nullptr, &frames)) {
+        label->setFont(std::get<0>(this->GetParam()).font);
         label->resize(200, 100);
     }
 
@@ -116,7 +116,7 @@ protected:
 
     // Every character at the size, drawn both ways onto the same grid, compared.
     void expectSame(qreal size, const QTransform& transform, qreal step) {
-        const qreal dpr = std::get<1>(GetParam());
+        const qreal dpr = std::get<1>(this->GetParam());
         const qreal cell = label->fontSize() * 1.4;
         const QSize area(static_cast<int>(cell * 8 + 2), static_cast<int>(cell * 2.2 + 2));
         const QImage before = paint(area, dpr, transform, [&](QPainter& painter, int i) {
@@ -126,7 +126,7 @@ protected:
             label->drawCharacterText(painter, size, label.get(), cellOf(i, cell, step),
                                      kCharacters[i]);
         });
-        ASSERT_EQ(before, after) << std::get<0>(GetParam()).name << " at size " << size << ", ratio " << dpr
+        ASSERT_EQ(before, after) << std::get<0>(this->GetParam()).name << " at size " << size << ", ratio " << dpr
                                  << ", transform " << transform.m11() << " " << transform.m12()
                                  << " " << transform.dx() << " " << transform.dy();
     }
@@ -135,19 +135,30 @@ protected:
     std::unique_ptr<ZKMorphingLabel> label;
 };
 
-TEST_P(ZKCharacterPainterPixelTest, EverySizeUpToTheFontsIsPaintedAsDrawTextPaintsIt) {
+class ZKCharacterPainterPixelTest : public PixelComparison<std::tuple<LabelFont, qreal>> {};
+
+// The sizes of a sweep are shared out among parts that run side by side: part p of n takes
+// every n-th size from the p-th.
+constexpr int kSweepParts = 4;
+class ZKCharacterPainterSizeSweepTest
+    : public PixelComparison<std::tuple<LabelFont, qreal, int>> {};
+
+TEST_P(ZKCharacterPainterSizeSweepTest, EverySizeUpToTheFontsIsPaintedAsDrawTextPaintsIt) {
     // Every twentieth of a pixel the grow effects pass through, the label's own size, and
     // "no size" (the label's font unchanged).
+    const int part = std::get<2>(GetParam());
     const int steps = static_cast<int>(std::lround(label->fontSize() / 0.05));
-    for (int step = 1; step <= steps; ++step) {
+    for (int step = 1 + part; step <= steps; step += kSweepParts) {
         expectSame(step * 0.05, QTransform(), step);
         if (HasFatalFailure()) {
             return;
         }
     }
-    expectSame(label->fontSize(), QTransform(), 0);
-    expectSame(0, QTransform(), 1);
-    expectSame(label->fontSize() * 0.6180339887, QTransform(), 2);
+    if (part == 0) {
+        expectSame(label->fontSize(), QTransform(), 0);
+        expectSame(0, QTransform(), 1);
+        expectSame(label->fontSize() * 0.6180339887, QTransform(), 2);
+    }
 }
 
 TEST_P(ZKCharacterPainterPixelTest, TurnedAndShiftedPaintersPaintTheSame) {
@@ -172,6 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<LabelFont, qreal>>& info) {
         return std::string(std::get<0>(info.param).name) + "_Ratio" +
                std::to_string(static_cast<int>(std::get<1>(info.param)));
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramFonts, ZKCharacterPainterSizeSweepTest,
+    ::testing::Combine(::testing::ValuesIn(labelFonts()), ::testing::Values(1.0, 2.0),
+                       ::testing::Range(0, kSweepParts)),
+    [](const ::testing::TestParamInfo<std::tuple<LabelFont, qreal, int>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_Ratio" +
+               std::to_string(static_cast<int>(std::get<1>(info.param))) + "_Part" +
+               std::to_string(std::get<2>(info.param));
     });
 
 // Which characters and painters take the raw font; the others are left to drawText.
