@@ -99,22 +99,34 @@ TEST(ScreenFrameTimerTest, CallbackMayDestroyItsOwnTimer) {
     EXPECT_EQ(timer, nullptr);
 }
 
+// A frame timer that counts its ticks and tells whether the loop has turned since the last:
+// a tick elsewhere while it has not runs in the same pass as this one's.
+class PassWatcher {
+public:
+    PassWatcher()
+        : timer_(std::make_unique<ScreenFrameTimer>([this] {
+              ++ticks;
+              loopTurned = false;
+              QMetaObject::invokeMethod(
+                  &context_, [this] { loopTurned = true; }, Qt::QueuedConnection);
+          })) {}
+
+    int ticks = 0;
+    bool loopTurned = true;
+
+private:
+    QObject context_;
+    std::unique_ptr<ScreenFrameTimer> timer_;
+};
+
 // Views animated by timers started together are painted in one frame: each tick of the
 // second timer runs in the same pass of the loop as the first's, before any posted event
 // (a paint request is one).
 TEST(ScreenFrameTimerTest, TimersStartedTogetherTickInOnePassOfTheLoop) {
     constexpr int kRounds = 12;
-    int firstTicks = 0;
     int secondTicks = 0;
     int together = 0;
-    bool loopTurned = true;
-    QObject context;
-    auto first = std::make_unique<ScreenFrameTimer>([&] {
-        ++firstTicks;
-        loopTurned = false;
-        QMetaObject::invokeMethod(
-            &context, [&] { loopTurned = true; }, Qt::QueuedConnection);
-    });
+    PassWatcher first;
     // Made a little later, as a second label is after the first has laid out its text.
     QElapsedTimer apart;
     apart.start();
@@ -122,7 +134,7 @@ TEST(ScreenFrameTimerTest, TimersStartedTogetherTickInOnePassOfTheLoop) {
     }
     auto second = std::make_unique<ScreenFrameTimer>([&] {
         ++secondTicks;
-        together += loopTurned ? 0 : 1;
+        together += first.loopTurned ? 0 : 1;
     });
     QElapsedTimer waited;
     waited.start();
@@ -131,14 +143,14 @@ TEST(ScreenFrameTimerTest, TimersStartedTogetherTickInOnePassOfTheLoop) {
     }
     ASSERT_GE(secondTicks, kRounds);
     EXPECT_EQ(together, secondTicks);
-    EXPECT_EQ(firstTicks, secondTicks);
+    EXPECT_EQ(first.ticks, secondTicks);
 
     // Paused, one stays out of the pass; resumed, it ticks again.
     second->setPaused(true);
     const int pausedAt = secondTicks;
     QTest::qWait(100);
     EXPECT_EQ(secondTicks, pausedAt);
-    EXPECT_GT(firstTicks, pausedAt);
+    EXPECT_GT(first.ticks, pausedAt);
     second->setPaused(false);
     QTest::qWait(100);
     EXPECT_GT(secondTicks, pausedAt);
@@ -153,15 +165,7 @@ TEST(ScreenFrameTimerTest, EverythingThatAnimatesTicksInTheFramesOfTheFirstTimer
     FrameAnimationDriver driver;
     driver.install();
     SystemClock clock;
-    int firstTicks = 0;
-    bool loopTurned = true;
-    QObject context;
-    auto first = std::make_unique<ScreenFrameTimer>([&] {
-        ++firstTicks;
-        loopTurned = false;
-        QMetaObject::invokeMethod(
-            &context, [&] { loopTurned = true; }, Qt::QueuedConnection);
-    });
+    PassWatcher first;
     QTest::qWait(40);
 
     struct Joiner {
@@ -173,7 +177,7 @@ TEST(ScreenFrameTimerTest, EverythingThatAnimatesTicksInTheFramesOfTheFirstTimer
                                    {"clock frames"}, {"Qt animation"}};
     auto count = [&](Joiner& joiner) {
         ++joiner.ticks;
-        joiner.apart += loopTurned ? 1 : 0;
+        joiner.apart += first.loopTurned ? 1 : 0;
     };
     QTest::qWait(7);
     auto later = std::make_unique<ScreenFrameTimer>([&] { count(joiners[0]); });
@@ -191,7 +195,7 @@ TEST(ScreenFrameTimerTest, EverythingThatAnimatesTicksInTheFramesOfTheFirstTimer
     animation.start();
 
     QTest::qWait(300);
-    EXPECT_GT(firstTicks, 20);
+    EXPECT_GT(first.ticks, 20);
     for (const Joiner& joiner : joiners) {
         EXPECT_GE(joiner.ticks, 10) << joiner.name;
         EXPECT_EQ(joiner.apart, 0) << joiner.name;
