@@ -1,7 +1,6 @@
 #include "platform/media/GstRuntime.h"
 
 #include "platform/desktop/DesktopEntry.h"
-#include "platform/media/StreamPlugins.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -153,9 +152,7 @@ bool ensureInitialized() {
 
 void startInitializing(std::function<void()> whenReady) {
     std::thread([whenReady = std::move(whenReady)] {
-        // Whoever waits for GStreamer does not wait for this.
         if (ensureInitialized()) {
-            prepareForStreams();
             if (whenReady) {
                 whenReady();
             }

@@ -17,7 +17,8 @@ namespace vellaro::gst {
 bool ensureInitialized();
 
 // Begins initialising GStreamer on a thread of its own and returns at once; that thread then
-// prepares for the first stream and, when GStreamer could start, calls whenReady.
+// calls whenReady when GStreamer could start. The HTTP source, the player and GIO's proxy
+// resolver are left to the first stream, which may never come.
 void startInitializing(std::function<void()> whenReady = {});
 
 // Whether the registry at registryPath must be brought up to date: it is missing, or one of the

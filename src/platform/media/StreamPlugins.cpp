@@ -1,6 +1,5 @@
 #include "platform/media/StreamPlugins.h"
 
-#include <gio/gio.h>
 #include <gst/gst.h>
 
 #include <initializer_list>
@@ -70,17 +69,6 @@ void preloadStreamPlugins(GstElement* pipeline) {
             },
             nullptr, nullptr);
     });
-}
-
-void prepareForStreams() {
-    // An HTTP source asks GIO's proxy resolver where each connection goes; its first use in the
-    // process loads the resolver's module and reads the proxy settings. The resolver goes on
-    // following the settings: libproxy reads them at every look-up, GNOME's watches them.
-    if (GProxyResolver* resolver = g_proxy_resolver_get_default()) {
-        g_strfreev(g_proxy_resolver_lookup(resolver, "http://127.0.0.1/", nullptr, nullptr));
-    }
-    // The player and the HTTP source, which a stream loads before it can connect.
-    loadPlugins({"playback", "soup"});
 }
 
 }  // namespace vellaro::gst

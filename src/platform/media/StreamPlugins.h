@@ -13,9 +13,4 @@ void putWrapperDecodersLast(GstElement* playbin);
 // sink.
 void preloadStreamPlugins(GstElement* pipeline);
 
-// Does ahead what the first stream of the process would do before it can connect: readies GIO's
-// proxy resolver with a first look-up and loads the player's and the HTTP source's plugins. Needs
-// GStreamer initialised.
-void prepareForStreams();
-
 }  // namespace vellaro::gst

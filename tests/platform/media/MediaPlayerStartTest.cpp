@@ -4,7 +4,6 @@
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaOutput.h"
 #include "platform/media/MediaPlayer.h"
-#include "platform/media/StreamPlugins.h"
 #include "support/LoopbackHttpProxy.h"
 #include "support/StreamServer.h"
 
@@ -161,8 +160,8 @@ TEST_F(MediaPlayerStartTest, AnMp3StreamIsDecodedWithoutLoadingFfmpeg) {
     gst_object_unref(ffmpeg);
 }
 
-// The program readies GIO's proxy resolver at start; the stations checked and played afterwards
-// still go through the proxy that the environment names, and only then.
+// Once the first station has readied GIO's proxy resolver, the stations checked and played
+// afterwards still go through the proxy that the environment names, and only then.
 TEST_F(MediaPlayerStartTest, AStationIsCheckedAndPlayedThroughTheProxyTheEnvironmentNames) {
     struct Case {
         const char* name;
@@ -179,7 +178,6 @@ TEST_F(MediaPlayerStartTest, AStationIsCheckedAndPlayedThroughTheProxyTheEnviron
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ProxyVariables variables(c.variable, proxy.address());
-        gst::prepareForStreams();
         const QString path = QStringLiteral("/proxied-%1?burst=65536").arg(++index);
         const QUrl url = server->url(path);
         if (c.readByTheSystemResolver) {
