@@ -61,9 +61,8 @@ BENCHMARK(morphFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 // nothing with the fall effect, every frame painted, in a font no label has drawn before (the
 // program's titles pass through sizes nothing has used yet). Fonts differ in face and hinting,
 // so each iteration has a font of its own; there are as many iterations as fonts.
-const QFont::Weight kWeights[] = {QFont::ExtraLight, QFont::Light,    QFont::Normal,
-                                  QFont::Medium,     QFont::DemiBold, QFont::Bold,
-                                  QFont::ExtraBold};
+const QFont::Weight kWeights[] = {QFont::ExtraLight, QFont::Light, QFont::Normal,   QFont::Medium,
+                                  QFont::DemiBold,   QFont::Bold,  QFont::ExtraBold};
 const QFont::HintingPreference kHintings[] = {QFont::PreferDefaultHinting, QFont::PreferNoHinting,
                                               QFont::PreferVerticalHinting,
                                               QFont::PreferFullHinting};

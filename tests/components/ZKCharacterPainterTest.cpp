@@ -25,11 +25,11 @@ namespace vellaro {
 namespace {
 
 const QString kCharacters[] = {
-    QStringLiteral("A"),       QStringLiteral("g"),      QStringLiteral("W"),
-    QStringLiteral("0"),       QStringLiteral("8"),      QStringLiteral("."),
-    QStringLiteral("!"),       QStringLiteral(","),      QStringLiteral(" "),
-    QStringLiteral("\u00e9"),  QStringLiteral("\u00c5"), QStringLiteral("e\u0301"),
-    QStringLiteral("\u4e2d"),  QStringLiteral("\u0416"), QStringLiteral("\U0001D11E"),
+    QStringLiteral("A"),          QStringLiteral("g"),      QStringLiteral("W"),
+    QStringLiteral("0"),          QStringLiteral("8"),      QStringLiteral("."),
+    QStringLiteral("!"),          QStringLiteral(","),      QStringLiteral(" "),
+    QStringLiteral("\u00e9"),     QStringLiteral("\u00c5"), QStringLiteral("e\u0301"),
+    QStringLiteral("\u4e2d"),     QStringLiteral("\u0416"), QStringLiteral("\U0001D11E"),
     QStringLiteral("\U0001F600"),
 };
 constexpr int kCharacterCount = sizeof(kCharacters) / sizeof(kCharacters[0]);
@@ -126,9 +126,10 @@ protected:
             label->drawCharacterText(painter, size, label.get(), cellOf(i, cell, step),
                                      kCharacters[i]);
         });
-        ASSERT_EQ(before, after) << std::get<0>(this->GetParam()).name << " at size " << size << ", ratio " << dpr
-                                 << ", transform " << transform.m11() << " " << transform.m12()
-                                 << " " << transform.dx() << " " << transform.dy();
+        ASSERT_EQ(before, after) << std::get<0>(this->GetParam()).name << " at size " << size
+                                 << ", ratio " << dpr << ", transform " << transform.m11() << " "
+                                 << transform.m12() << " " << transform.dx() << " "
+                                 << transform.dy();
     }
 
     ManualFrameTimerSource frames;
@@ -140,8 +141,8 @@ class ZKCharacterPainterPixelTest : public PixelComparison<std::tuple<LabelFont,
 // The sizes of a sweep are shared out among parts that run side by side: part p of n takes
 // every n-th size from the p-th.
 constexpr int kSweepParts = 4;
-class ZKCharacterPainterSizeSweepTest
-    : public PixelComparison<std::tuple<LabelFont, qreal, int>> {};
+class ZKCharacterPainterSizeSweepTest : public PixelComparison<std::tuple<LabelFont, qreal, int>> {
+};
 
 TEST_P(ZKCharacterPainterSizeSweepTest, EverySizeUpToTheFontsIsPaintedAsDrawTextPaintsIt) {
     // Every twentieth of a pixel the grow effects pass through, the label's own size, and
@@ -177,13 +178,13 @@ TEST_P(ZKCharacterPainterPixelTest, TurnedAndShiftedPaintersPaintTheSame) {
     expectSame(label->fontSize(), QTransform::fromScale(1.37, 0.81), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ProgramFonts, ZKCharacterPainterPixelTest,
-    ::testing::Combine(::testing::ValuesIn(labelFonts()), ::testing::Values(1.0, 2.0)),
-    [](const ::testing::TestParamInfo<std::tuple<LabelFont, qreal>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_Ratio" +
-               std::to_string(static_cast<int>(std::get<1>(info.param)));
-    });
+INSTANTIATE_TEST_SUITE_P(ProgramFonts, ZKCharacterPainterPixelTest,
+                         ::testing::Combine(::testing::ValuesIn(labelFonts()),
+                                            ::testing::Values(1.0, 2.0)),
+                         [](const ::testing::TestParamInfo<std::tuple<LabelFont, qreal>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Ratio" +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param)));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     ProgramFonts, ZKCharacterPainterSizeSweepTest,
@@ -218,8 +219,8 @@ protected:
 };
 
 TEST_F(ZKCharacterPainterRoutingTest, TheFontsOwnSingleGlyphsAreDrawnFromTheRawFont) {
-    for (const QString& character : {QStringLiteral("A"), QStringLiteral("8"),
-                                     QStringLiteral("."), QStringLiteral("\u00e9")}) {
+    for (const QString& character : {QStringLiteral("A"), QStringLiteral("8"), QStringLiteral("."),
+                                     QStringLiteral("\u00e9")}) {
         EXPECT_TRUE(draws(character)) << character.toStdString();
     }
     EXPECT_TRUE(draws(QStringLiteral("A"), 0)) << "the font at its own size";
@@ -272,9 +273,9 @@ TEST(ZKCharacterPainterPixelSize, RoundsPointSizesAsTheFontDatabaseDoes) {
         qreal points;
         int dpi;
     };
-    const Case cases[] = {{0.38, 96},  {1.8749, 96}, {1.875, 96}, {13.5, 96},  {34.5, 96},
-                          {12.0, 72},  {7.3, 144},   {0.4, 96},   {59.99, 96}, {22.125, 120},
-                          {0.7875, 96}};
+    const Case cases[] = {{0.38, 96},  {1.8749, 96},  {1.875, 96}, {13.5, 96},
+                          {34.5, 96},  {12.0, 72},    {7.3, 144},  {0.4, 96},
+                          {59.99, 96}, {22.125, 120}, {0.7875, 96}};
     Canvas canvas(QSize(4, 4), 1);
     for (const Case& c : cases) {
         canvas.image.setDotsPerMeterY(static_cast<int>(std::lround(c.dpi / 0.0254)));
@@ -322,9 +323,9 @@ TEST_P(ZKCharacterPainterLabelTest, GrowingFramesAreThoseDrawTextPaints) {
             const QFont font = attributesFont ? own : label.fontAtSize(limbo.size);
             painter.setFont(font);
             painter.setPen(color);
-            painter.drawText(QPointF(limbo.rect.x(),
-                                     limbo.rect.y() + QFontMetricsF(font, &label).ascent()),
-                             limbo.character);
+            painter.drawText(
+                QPointF(limbo.rect.x(), limbo.rect.y() + QFontMetricsF(font, &label).ascent()),
+                limbo.character);
             ++drawn;
         }
         painter.end();

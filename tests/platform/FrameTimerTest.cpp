@@ -156,7 +156,6 @@ TEST(ScreenFrameTimerTest, TimersStartedTogetherTickInOnePassOfTheLoop) {
     EXPECT_GT(secondTicks, pausedAt);
 }
 
-
 // Whatever animates a view joins the frames already running, whenever it starts: a frame
 // timer started half a frame later, one resumed after a pause, the clock's frame callbacks
 // (the launch screen's spins and entrances) and Qt's own animations through the driver all
@@ -173,8 +172,8 @@ TEST(ScreenFrameTimerTest, EverythingThatAnimatesTicksInTheFramesOfTheFirstTimer
         int ticks = 0;
         int apart = 0;  // ticks in a pass of their own
     };
-    std::vector<Joiner> joiners = {{"timer started later"}, {"resumed timer"},
-                                   {"clock frames"}, {"Qt animation"}};
+    std::vector<Joiner> joiners = {
+        {"timer started later"}, {"resumed timer"}, {"clock frames"}, {"Qt animation"}};
     auto count = [&](Joiner& joiner) {
         ++joiner.ticks;
         joiner.apart += first.loopTurned ? 1 : 0;
@@ -190,8 +189,7 @@ TEST(ScreenFrameTimerTest, EverythingThatAnimatesTicksInTheFramesOfTheFirstTimer
     animation.setStartValue(0.0);
     animation.setEndValue(1.0);
     animation.setDuration(400);
-    QObject::connect(&animation, &QVariantAnimation::valueChanged,
-                     [&] { count(joiners[3]); });
+    QObject::connect(&animation, &QVariantAnimation::valueChanged, [&] { count(joiners[3]); });
     animation.start();
 
     QTest::qWait(300);

@@ -7,7 +7,7 @@
 namespace vellaro::test {
 
 // Keeps the global thread pool's one thread (WorkerThreads::limitPaintingHelpers) busy until
-// destroyed or for holdMs, so that a drawing which hands pieces to Qt's painting helpers waits
+// destroyed or for kHoldMs, so that a drawing which hands pieces to Qt's painting helpers waits
 // that long: painting that stays on its own thread finishes in a fraction of it.
 class HeldPaintingPool {
 public:

@@ -94,13 +94,12 @@ const QRawFont& ZKCharacterPainter::rawFontAt(int pixelSize) {
     return sized_.insert(pixelSize, sized).value();
 }
 
-bool ZKCharacterPainter::draw(QPainter& painter, qreal pointSize,
-                              const QPaintDevice* metricsDevice, const QPointF& topLeft,
-                              const QString& character) {
+bool ZKCharacterPainter::draw(QPainter& painter, qreal pointSize, const QPaintDevice* metricsDevice,
+                              const QPointF& topLeft, const QString& character) {
     const QPaintDevice* device = painter.device();
     if (!plain_ || device == nullptr || metricsDevice == nullptr ||
-        painter.pen().style() == Qt::NoPen ||
-        !(std::abs(topLeft.x()) < kMaxCoordinate) || !(std::abs(topLeft.y()) < kMaxCoordinate)) {
+        painter.pen().style() == Qt::NoPen || !(std::abs(topLeft.x()) < kMaxCoordinate) ||
+        !(std::abs(topLeft.y()) < kMaxCoordinate)) {
         return false;
     }
     // The ascent is measured at the metrics device's resolution and the glyph drawn at the

@@ -52,8 +52,7 @@ ZKFallEffect::Pose ZKFallEffect::pose(const ZKCharacterLimbo& limbo, qreal fontS
     return pose;
 }
 
-bool ZKFallEffect::draw(QPainter& painter, const ZKCharacterLimbo& limbo,
-                        ZKMorphingLabel& label) {
+bool ZKFallEffect::draw(QPainter& painter, const ZKCharacterLimbo& limbo, ZKMorphingLabel& label) {
     if (!(limbo.drawingProgress > 0)) {
         return false;
     }

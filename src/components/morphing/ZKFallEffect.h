@@ -2,7 +2,6 @@
 
 #include "components/morphing/ZKCharacterLimbo.h"
 
-
 class QPainter;
 
 namespace vellaro {

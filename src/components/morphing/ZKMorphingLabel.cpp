@@ -151,8 +151,8 @@ QFont ZKMorphingLabel::fontAtSize(qreal size) const {
 }
 
 void ZKMorphingLabel::drawCharacterText(QPainter& painter, qreal size,
-                                        const QPaintDevice* metricsDevice,
-                                        const QPointF& topLeft, const QString& character) {
+                                        const QPaintDevice* metricsDevice, const QPointF& topLeft,
+                                        const QString& character) {
     const qreal pointSize = size > 0 && std::isfinite(size) ? size * fontScale_ : 0.0;
     if (characterPainter_.draw(painter, pointSize, metricsDevice, topLeft, character)) {
         return;
